@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs what is missing, builds Ruvello (standalone program and VST3 module)
+# and starts the standalone program.
+set -eu
+cd "$(dirname "$0")/.."
+
+scripts/install-packages.sh
+scripts/configure-and-build.sh build Release -- Ruvello_Standalone Ruvello_VST3
+
+exec build/Ruvello_artefacts/Release/Standalone/Ruvello

@@ -1,0 +1,317 @@
+#include "core/RuvelloAudioProcessor.h"
+
+#include "core/ParameterIds.h"
+#include "core/ParameterLayout.h"
+#include "engine/Rounding.h"
+
+#include <cmath>
+
+namespace ruvello
+{
+namespace
+{
+    /** Magnitude of the loudest sample of any channel. */
+    float peakOf (const juce::AudioBuffer<float>& buffer) noexcept
+    {
+        float peak = 0.0f;
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
+
+        return peak;
+    }
+
+    /** One bad sample from a host must not poison the sound or the dry path. */
+    void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (samples[i]))
+                    samples[i] = 0.0f;
+        }
+    }
+
+    /** Smoothstep gain ramp over the samples [start, start + length) of every
+        channel: fading out goes from 1 to exactly 0, fading in from 0 to 1. */
+    void applySmoothstepFade (juce::AudioBuffer<float>& buffer, int start, int length, bool fadeOut) noexcept
+    {
+        for (int k = 0; k < length; ++k)
+        {
+            const auto t = length < 2 ? 1.0f : (float) k / (float) (length - 1);
+            const auto rise = (3.0f - 2.0f * t) * t * t;
+            const auto gain = fadeOut ? 1.0f - rise : rise;
+
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.getWritePointer (channel)[start + k] *= gain;
+        }
+    }
+
+    juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
+    {
+        return { buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length };
+    }
+
+    constexpr float meterDecay = 0.86f;
+    constexpr double loopFadeSeconds = 0.002;
+}
+
+//==============================================================================
+RuvelloAudioProcessor::RuvelloAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "RuvelloState", createParameterLayout())
+{
+    displayState.gateLevel = 1.0f;
+    displayState.resetFollowValues();
+
+    for (size_t k = 0; k < followRawValues.size(); ++k)
+        for (size_t column = 0; column < followRawValues[k].size(); ++column)
+            followRawValues[k][column] = parameters.getRawParameterValue (followParameterIds[k][column]);
+
+    dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    dryWetMixer.setWetMixProportion (1.0f);
+
+    auto& state = parameters.state;
+    state.setProperty ("editorWidth", 950, nullptr);
+    state.setProperty ("editorHeight", 630, nullptr);
+    state.setProperty ("editorSizeVersion", 2, nullptr);
+    state.setProperty ("selectedPreset", -1, nullptr);
+    state.setProperty ("selectedUserPreset", "", nullptr);
+    state.setProperty ("favouritePresets", "", nullptr);
+    state.setProperty ("favouritePresetOrder", "", nullptr);
+}
+
+RuvelloAudioProcessor::~RuvelloAudioProcessor() = default;
+
+//==============================================================================
+const juce::String RuvelloAudioProcessor::getName() const { return "Ruvello"; }
+double RuvelloAudioProcessor::getTailLengthSeconds() const { return 0.05; }
+bool RuvelloAudioProcessor::acceptsMidi() const { return false; }
+bool RuvelloAudioProcessor::producesMidi() const { return false; }
+bool RuvelloAudioProcessor::hasEditor() const { return true; }
+int RuvelloAudioProcessor::getNumPrograms() { return 1; }
+int RuvelloAudioProcessor::getCurrentProgram() { return 0; }
+void RuvelloAudioProcessor::setCurrentProgram (int) {}
+const juce::String RuvelloAudioProcessor::getProgramName (int) { return {}; }
+void RuvelloAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorEditor* RuvelloAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool RuvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+
+    if (input != juce::AudioChannelSet::mono() && input != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainOutputChannelSet() == input;
+}
+
+//==============================================================================
+void RuvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void RuvelloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+float RuvelloAudioProcessor::inputGainTarget() const noexcept
+{
+    const auto db = parameters.getRawParameterValue (ids::input)->load();
+    return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f;
+}
+
+void RuvelloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    inputGain.reset ((int) std::floor (0.02 * sampleRate));
+    inputGain.setCurrentAndTargetValue (inputGainTarget());
+
+    const auto channels = juce::jmax (1, getTotalNumInputChannels());
+    dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    dryWetMixer.setWetMixProportion (1.0f);
+    dryWetMixer.prepare ({ sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) channels });
+
+    displayState.sliceReady = false;
+    displayState.resetFollowValues();
+
+    hasLastTransport = false;
+    autoStutterActive = false;
+    lastBlockLength = 0;
+    autoStutterStepCounter = 0;
+    autoStutterSilentSamples = 0;
+    autoStutterElapsedBeats = 0.0;
+    autoStutterBarIndex = -1;
+    autoStutterGridSynced = true;
+    autoStutterDisplayStep = -1;
+}
+
+void RuvelloAudioProcessor::releaseResources()
+{
+    dryWetMixer.reset();
+    displayState.resetFollowValues();
+    autoStutterDisplayStep = -1;
+}
+
+//==============================================================================
+void RuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numSamples <= 0 || preparedBlockSize <= 0)
+        return;
+
+    // The host's report is read once per host block; chunks after the first
+    // continue from it, so a block larger than prepared never looks like a jump.
+    const auto transport = readTransport (numSamples);
+    const auto settings = readEngineSettings();
+    const auto beatsPerSample = transport.bpm / (60.0 * juce::jmax (getSampleRate(), 1.0));
+
+    auto anchorPpq = transport.ppqPosition;
+    auto anchorSample = 0;
+    auto inputPeak = 0.0f;
+    auto outputPeak = 0.0f;
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        auto chunk = viewOf (buffer, start, length);
+        auto chunkTransport = transport;
+
+        if (start > 0)
+        {
+            if (transport.isPlaying)
+                chunkTransport.ppqPosition = anchorPpq + (start - anchorSample) * beatsPerSample;
+
+            chunkTransport.jumped = false;
+            chunkTransport.loopWrapped = false;
+            chunkTransport.skipDeclick = false;
+            chunkTransport.barStartValid = transport.barStartValid && anchorSample == 0;
+        }
+
+        const auto split = processChunk (chunk, chunkTransport, settings, inputPeak, outputPeak);
+
+        if (split.has_value())
+        {
+            anchorSample = start + split->sample;
+            anchorPpq = split->ppqPosition;
+            lastPpqPosition = anchorPpq;
+            lastBlockLength = numSamples - anchorSample;
+        }
+    }
+
+    displayState.inputLevel = juce::jmax (inputPeak, displayState.inputLevel * meterDecay);
+    displayState.outputLevel = juce::jmax (outputPeak, displayState.outputLevel * meterDecay);
+}
+
+std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processChunk (
+    juce::AudioBuffer<float>& chunk, const TransportState& transport, const EngineSettings& settings,
+    float& inputPeak, float& outputPeak)
+{
+    const auto n = chunk.getNumSamples();
+
+    replaceNonFiniteSamples (chunk);
+    dryWetMixer.pushDrySamples (juce::dsp::AudioBlock<float> (chunk));
+
+    inputGain.setTargetValue (inputGainTarget());
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto gain = inputGain.getNextValue();
+
+        for (int channel = 0; channel < chunk.getNumChannels(); ++channel)
+            chunk.getWritePointer (channel)[i] *= gain;
+    }
+
+    inputPeak = juce::jmax (inputPeak, peakOf (chunk));
+
+    const auto split = findLoopSplit (transport, n);
+
+    if (! split.has_value())
+    {
+        processSegment (chunk, settings, transport);
+    }
+    else
+    {
+        const auto v = split->sample;
+        const auto fadeLength = juce::jmax (1, roundHalfAway (juce::jmax (getSampleRate(), 1.0) * loopFadeSeconds));
+
+        auto before = viewOf (chunk, 0, v);
+        auto beforeTransport = transport;
+        beforeTransport.loopWrapped = false;
+        beforeTransport.skipDeclick = false;
+        processSegment (before, settings, beforeTransport);
+
+        const auto fadeOut = juce::jmin (fadeLength, v);
+        applySmoothstepFade (before, v - fadeOut, fadeOut, true);
+
+        auto after = viewOf (chunk, v, n - v);
+        auto afterTransport = transport;
+        afterTransport.ppqPosition = split->ppqPosition;
+        afterTransport.barStartValid = false;
+        afterTransport.loopWrapped = true;
+        afterTransport.skipDeclick = true;
+        afterTransport.jumped = false;
+        processSegment (after, settings, afterTransport);
+
+        applySmoothstepFade (after, 0, juce::jmin (fadeLength, n - v), false);
+    }
+
+    dryWetMixer.mixWetSamples (juce::dsp::AudioBlock<float> (chunk));
+    outputPeak = juce::jmax (outputPeak, peakOf (chunk));
+
+    return split;
+}
+
+std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::findLoopSplit (
+    const TransportState& transport, int numSamples) const noexcept
+{
+    const auto& t = transport;
+
+    if (! (t.hasPosition && t.isPlaying && t.isLooping && t.loopValid) || numSamples < 2 || t.bpm <= 0.0)
+        return std::nullopt;
+
+    if (! (t.loopStartPpq <= t.ppqPosition && t.ppqPosition < t.loopEndPpq))
+        return std::nullopt;
+
+    const auto rate = juce::jmax (getSampleRate(), 1.0);
+    const auto v = roundHalfAway (rate * 60.0 / t.bpm * (t.loopEndPpq - t.ppqPosition));
+
+    if (v < 1 || v > numSamples - 1)
+        return std::nullopt;
+
+    const auto overshoot = juce::jmax (0.0, t.ppqPosition + v * t.bpm / (60.0 * rate) - t.loopEndPpq);
+    return LoopSplit { v, t.loopStartPpq + overshoot };
+}
+
+void RuvelloAudioProcessor::processSegment (juce::AudioBuffer<float>&, const EngineSettings&, const TransportState&)
+{
+}
+
+} // namespace ruvello
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ruvello::RuvelloAudioProcessor();
+}

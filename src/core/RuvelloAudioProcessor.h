@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/EffectDescriptor.h"
+#include "engine/EngineSettings.h"
+#include "engine/RelaxedAtomic.h"
+#include "engine/StutterDisplayState.h"
+#include "engine/TransportState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace ruvello
+{
+
+/** The plug-in's one processor per instance: parameters, display record,
+    host transport and settings snapshots, input gain, metering and the split
+    of a block at a host loop restart. */
+class RuvelloAudioProcessor final : public juce::AudioProcessor
+{
+public:
+    RuvelloAudioProcessor();
+    ~RuvelloAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Turns the host's play-head report into this block's transport and
+        updates the transport memory. [audio thread] */
+    TransportState readTransport (int numSamples);
+
+    /** One snapshot of every setting in engine units. [audio thread] */
+    EngineSettings readEngineSettings() const;
+
+    juce::AudioProcessorValueTreeState parameters;
+    StutterDisplayState displayState;
+
+    /** The Auto Stutter step shown by the editor, -1 for none. [audio thread writes] */
+    RelaxedAtomic<int> autoStutterDisplayStep { -1 };
+
+private:
+    /** Input gain of the "input" parameter: exactly 0 at -100 dB or below. */
+    float inputGainTarget() const noexcept;
+
+    /** Where a block is cut at a host loop restart, and the position after it. */
+    struct LoopSplit
+    {
+        int sample;
+        double ppqPosition;
+    };
+
+    /** The sample at which the host loop ends inside a block, if it does. */
+    std::optional<LoopSplit> findLoopSplit (const TransportState& transport, int numSamples) const noexcept;
+
+    /** Runs one chunk of at most the prepared block size; returns its loop split. */
+    std::optional<LoopSplit> processChunk (juce::AudioBuffer<float>& chunk, const TransportState& transport,
+                                           const EngineSettings& settings, float& inputPeak, float& outputPeak);
+
+    /** Hands one block segment to the sound. */
+    void processSegment (juce::AudioBuffer<float>& segment, const EngineSettings& settings,
+                         const TransportState& transport);
+
+    std::array<std::array<std::atomic<float>*, 5>, numFollowTargets> followRawValues {};
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain;
+    juce::dsp::DryWetMixer<float> dryWetMixer;
+
+    double lastPpqPosition = 0.0;
+    double lastBpm = 120.0;
+    int lastBlockLength = 0;
+    bool lastIsPlaying = false;
+    bool hasLastTransport = false;
+
+    bool autoStutterActive = false;
+    std::int64_t autoStutterBarIndex = -1;
+    std::int64_t autoStutterStepCounter = 0;
+    std::int64_t autoStutterSilentSamples = 0;
+    double autoStutterElapsedBeats = 0.0;
+    bool autoStutterGridSynced = true;
+    int autoStutterStepRate = 1;
+    int autoStutterStepTiming = 0;
+
+    /** Blocks longer than this are processed in chunks of it. */
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvelloAudioProcessor)
+};
+
+} // namespace ruvello

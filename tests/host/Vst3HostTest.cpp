@@ -1,0 +1,123 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    /** Loads the built bundle the way a VST3 host does. */
+    class Vst3Host : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            format.findAllTypesForFile (types, RUVELLO_VST3_BUNDLE);
+            ASSERT_EQ (types.size(), 1) << "no plug-in found in " << RUVELLO_VST3_BUNDLE;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> load()
+        {
+            juce::String error;
+            auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+            EXPECT_NE (instance, nullptr) << error;
+            return instance;
+        }
+
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+    };
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+
+        return nullptr;
+    }
+}
+
+TEST_F (Vst3Host, DescribesTheModule)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "Ruvello");
+    EXPECT_EQ (d.manufacturerName, "Quillfen");
+    EXPECT_EQ (d.version, "0.22.87");
+    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_TRUE (d.category.contains ("Fx")) << d.category;
+    EXPECT_FALSE (d.isInstrument);
+}
+
+TEST_F (Vst3Host, ExposesTheLayoutAndTheWrappersBypass)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 151);
+    EXPECT_EQ (parameters.getFirst()->getName (100), "Power");
+    EXPECT_EQ (parameters[149]->getName (100), "Auto Stutter Movement");
+    EXPECT_EQ (parameters.getLast()->getName (100), "Bypass");
+}
+
+TEST_F (Vst3Host, ProcessesStereoAudio)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->setPlayConfigDetails (2, 2, 48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    float loudest = 0.0f;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto value = 0.5f * std::sin (0.0576f * (float) (block * 512 + i));
+            buffer.setSample (0, i, value);
+            buffer.setSample (1, i, value);
+        }
+
+        plugin->processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+
+        loudest = juce::jmax (loudest, buffer.getMagnitude (0, buffer.getNumSamples()));
+    }
+
+    plugin->releaseResources();
+    EXPECT_GT (loudest, 0.01f);
+}
+
+TEST_F (Vst3Host, RestoresASavedState)
+{
+    juce::MemoryBlock saved;
+    float savedValue = 0.0f;
+
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        auto* mix = findParameter (*plugin, "Mix");
+        ASSERT_NE (mix, nullptr);
+        mix->setValueNotifyingHost (0.8f);
+        savedValue = mix->getValue();
+        plugin->getStateInformation (saved);
+    }
+
+    ASSERT_GT (saved.getSize(), 0u);
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    auto* mix = findParameter (*restored, "Mix");
+    ASSERT_NE (mix, nullptr);
+    EXPECT_NE (mix->getValue(), savedValue);
+
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_NEAR (mix->getValue(), savedValue, 1.0e-4f);
+}
