@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -247,6 +248,10 @@ TEST (ParameterLayout, HostsSeeEveryParameterInOrderWithItsRangeDefaultAndName)
 
     for (size_t i = 0; i < expected.size(); ++i)
         checkParameter (*parameters[(int) i], expected[i]);
+
+    const auto notAutomatable = std::count_if (parameters.begin(), parameters.end(),
+                                               [] (auto* p) { return ! p->isAutomatable(); });
+    EXPECT_EQ (notAutomatable, 30);
 }
 
 TEST (ParameterLayout, CentredRangesHaveTheirSkews)
