@@ -151,13 +151,8 @@ void RuvelloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     displayState.resetFollowValues();
 
     hasLastTransport = false;
-    autoStutterActive = false;
     lastBlockLength = 0;
-    autoStutterStepCounter = 0;
-    autoStutterSilentSamples = 0;
-    autoStutterElapsedBeats = 0.0;
-    autoStutterBarIndex = -1;
-    autoStutterGridSynced = true;
+    autoStutter.prepare();
     autoStutterDisplayStep = -1;
 }
 
