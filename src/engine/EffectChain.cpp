@@ -1,6 +1,7 @@
 #include "engine/EffectChain.h"
 
 #include "engine/Rounding.h"
+#include "engine/SafeMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +27,6 @@ namespace
     template <typename T>
     inline T limit (T x, T lo, T hi) noexcept { return std::min (std::max (x, lo), hi); }
 
-    /** The fractional part, x - floor(x); a cast serves the usual non-negative phases. */
-    inline double fractionOf (double x) noexcept
-    {
-        if (x >= 0.0 && x < 4.0e15)
-            return x - (double) (std::int64_t) x;
-
-        return x - std::floor (x);
-    }
-
     inline float smoothstep (float x) noexcept { return x * x * (3.0f - 2.0f * x); }
     inline double smoothstep (double x) noexcept { return x * x * (3.0 - 2.0 * x); }
 
@@ -47,6 +39,12 @@ namespace
     inline float onePoleCoefficient (double hz, double rate) noexcept
     {
         return (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * hz / rate));
+    }
+
+    /** The same in single precision, for coefficients that follow a value every frame. */
+    inline float onePoleCoefficient (float hz, float rate) noexcept
+    {
+        return 1.0f - std::exp (-twoPi * hz / rate);
     }
 
     /** The output's soft clip: unchanged up to 0.92, then bending towards 1.0
@@ -201,7 +199,7 @@ float readDelayInterpolated (const juce::AudioBuffer<float>& line, int channel, 
     if (index < 0)
         index += n;
 
-    const auto tap = tapFor (n, index, std::isfinite (delaySamples) ? (double) delaySamples : 1.0);
+    const auto tap = tapFor (n, index, finiteOr ((double) delaySamples, 1.0));
     return readTap (line.getReadPointer (limit (channel, 0, line.getNumChannels() - 1)), tap);
 }
 
@@ -235,7 +233,7 @@ EffectChain::EffectChain()
 
 void EffectChain::prepare (double newSampleRate)
 {
-    sampleRate = std::isfinite (newSampleRate) ? std::max (1.0, newSampleRate) : 44100.0;
+    sampleRate = std::max (1.0, finiteOr (newSampleRate, 44100.0));
 
     for (size_t l = 0; l < delayLines.size(); ++l)
     {
@@ -312,11 +310,11 @@ void EffectChain::reset() noexcept
     loFiLowPass.fill (0.0f);
     loFiLastHold = -1;
 
-    for (auto& channel : phaserInput)
-        channel.fill (0.0f);
+    for (auto& stage : phaserInput)
+        stage.fill (0.0f);
 
-    for (auto& channel : phaserOutput)
-        channel.fill (0.0f);
+    for (auto& stage : phaserOutput)
+        stage.fill (0.0f);
 
     for (auto& ramp : lfoRamps)
         ramp.setCurrentAndTargetValue (0.0f);
@@ -330,11 +328,11 @@ void EffectChain::resetTailTimes() noexcept
 {
     const auto rate = (float) sampleRate;
     const auto delayMs = amountRamps[effect::delay].getCurrentValue();
-    delayTime = delayTarget = limit (std::isfinite (delayMs) ? delayMs : 250.0f, 20.0f, 1000.0f) * 0.001f * rate;
+    delayTime = delayTarget = limit (finiteOr (delayMs, 250.0f), 20.0f, 1000.0f) * 0.001f * rate;
     delayGlideCountdown = 0;
 
     const auto size = amountRamps[effect::reverb].getCurrentValue() * 0.01f;
-    const auto f = std::isfinite (size) ? limit (size, 0.0f, 1.0f) : 0.45f;
+    const auto f = limit (finiteOr (size, 0.45f), 0.0f, 1.0f);
     reverbTimeA = reverbTargetA = (0.07f * f + 0.035f) * rate;
     reverbTimeB = reverbTargetB = (0.11f * f + 0.061f) * rate;
     reverbGlideCountdown = 0;
@@ -409,13 +407,13 @@ EffectParameter EffectChain::effectParameter (int effectIndex, const FollowOutpu
 void EffectChain::processFrame (float& left, float& right, double slicePhase, double lfoPhase, double lfoSpanSeconds,
                                 const FollowOutput* follow, float* display) noexcept
 {
-    const auto s = std::isfinite (slicePhase) ? fractionOf (slicePhase) : 0.0;
+    const auto s = wrapPhase (slicePhase);
 
     if (! std::isfinite (lfoPhase) || lfoPhase < 0.0)
         lfoPhase = s;
 
-    lfoPhase = fractionOf (lfoPhase);
-    const auto span = std::isfinite (lfoSpanSeconds) ? std::max (0.001, lfoSpanSeconds) : 0.001;
+    lfoPhase = wrapPhase (lfoPhase);
+    const auto span = std::max (0.001, finiteOr (lfoSpanSeconds, 0.001));
 
     const auto tail = tailRamp.getNextValue();
 
@@ -431,8 +429,8 @@ void EffectChain::processFrame (float& left, float& right, double slicePhase, do
             display[followTarget::tremolo] = applyFollow (*follow, followTarget::tremolo, detailRamps[tremoloDepth].getCurrentValue());
     }
 
-    left = flushTiny (std::isfinite (left) ? left : 0.0f);
-    right = flushTiny (std::isfinite (right) ? right : 0.0f);
+    left = flushTiny (finiteOr (left, 0.0f));
+    right = flushTiny (finiteOr (right, 0.0f));
 
     processFade (left, right, s);
     processPhone (left, right, follow, display);
@@ -465,7 +463,7 @@ float EffectChain::lfoValue (int lfo, float rateHz, double lfoPhase, double span
         lfoCachedSpans[which] = spanSeconds;
     }
 
-    const auto x = fractionOf (lfoCycles[which] * lfoPhase);
+    const auto x = wrapPhase (lfoCycles[which] * lfoPhase);
     auto& ramp = lfoRamps[which];
     ramp.setTargetValue (std::sin (twoPi * (float) x));
     return ramp.getNextValue();
@@ -523,9 +521,9 @@ void EffectChain::processPhone (float& left, float& right, const FollowOutput* f
 
     if (t != phoneCachedT)
     {
-        const auto nyquistGuard = 0.45 * sampleRate;
-        phoneLowCoefficient = onePoleCoefficient (limit (260.0 + 280.0 * t, 10.0, nyquistGuard), sampleRate);
-        phoneHighCoefficient = onePoleCoefficient (limit (4200.0 - 1700.0 * t, 10.0, nyquistGuard), sampleRate);
+        const auto rate = (float) sampleRate;
+        phoneLowCoefficient = onePoleCoefficient (limit (260.0f + 280.0f * t, 10.0f, 0.45f * rate), rate);
+        phoneHighCoefficient = onePoleCoefficient (limit (4200.0f - 1700.0f * t, 10.0f, 0.45f * rate), rate);
         phoneDrive = 1.7f + 4.3f * t;
         phoneDriveNormaliser = 1.0f / std::tanh (phoneDrive);
         phoneCachedT = t;
@@ -576,10 +574,10 @@ void EffectChain::processDistort (float& left, float& right, const FollowOutput*
     if (c != distortCachedC)
     {
         // k = 10^(2.4 C) and k^-0.064, both from one exponent.
-        const auto exponent = 2.4 * (double) c * std::log (10.0);
-        distortDrive = std::exp (exponent);
+        const auto exponent = 2.4f * c * 2.302585093f;
+        distortDrive = (double) std::exp (exponent);
         distortKnee = 0.85 * smoothstep ((double) c);
-        distortMakeUp = std::exp (-0.064 * exponent) / (1.5 - distortKnee * 0.5);
+        distortMakeUp = (double) std::exp (-0.064f * exponent) / (1.5 - distortKnee * 0.5);
         distortBlendIn = smoothstep (limit (20.0 * (double) c, 0.0, 1.0));
         distortCachedC = c;
     }
@@ -689,7 +687,8 @@ void EffectChain::processLoFi (float& left, float& right, double lfoPhase, doubl
 
     if (a != loFiCachedA)
     {
-        loFiCoefficient = onePoleCoefficient (limit (12000.0 - 10000.0 * a, 10.0, 0.45 * sampleRate), sampleRate);
+        const auto rate = (float) sampleRate;
+        loFiCoefficient = onePoleCoefficient (limit (12000.0f - 10000.0f * a, 10.0f, 0.45f * rate), rate);
         loFiCachedA = a;
     }
 
@@ -817,28 +816,26 @@ void EffectChain::processPhaser (float& left, float& right, double lfoPhase, dou
 
     // The ramped stage count's half is rounded to nearest, ties to even.
     const auto half = detailRamps[phaserStageCount].getCurrentValue() * 0.5f;
-    const auto stages = 2 * (int) limit (std::isfinite (half) ? std::nearbyint (half) : 2.0f, 1.0f, 4.0f);
+    const auto stages = 2 * (int) limit (std::nearbyint (finiteOr (half, 2.0f)), 1.0f, 4.0f);
 
-    const std::array<float, 2> input { left, right };
-    std::array<float, 2> phased {};
+    // Both channels stage by stage: two independent chains run side by side.
+    auto x = std::array<float, 2> { left, right };
 
-    for (size_t c = 0; c < 2; ++c)
+    for (size_t stage = 0; stage < (size_t) stages; ++stage)
     {
-        auto x = input[c];
-        auto& previousIn = phaserInput[c];
-        auto& previousOut = phaserOutput[c];
+        auto& previousIn = phaserInput[stage];
+        auto& previousOut = phaserOutput[stage];
 
-        for (size_t stage = 0; stage < (size_t) stages; ++stage)
+        for (size_t c = 0; c < 2; ++c)
         {
-            const auto y = flushTiny (previousIn[stage] - coefficient * x + coefficient * previousOut[stage]);
-            previousIn[stage] = x;
-            previousOut[stage] = y;
-            x = y;
+            const auto y = flushTiny (previousIn[c] - coefficient * x[c] + coefficient * previousOut[c]);
+            previousIn[c] = x[c];
+            previousOut[c] = y;
+            x[c] = y;
         }
-
-        phased[c] = 0.6f * (input[c] + x);
     }
 
+    const std::array<float, 2> phased { 0.6f * (left + x[0]), 0.6f * (right + x[1]) };
     left = blend (left, phased[0], parameter.mix);
     right = blend (right, phased[1], parameter.mix);
 }
@@ -937,7 +934,7 @@ void EffectChain::processReverb (float& left, float& right, float tailGain, cons
 {
     const auto parameter = nextParameter (effect::reverb, follow, display);
     const auto rate = (float) sampleRate;
-    const auto f = limit (std::isfinite (parameter.amount) ? parameter.amount * 0.01f : 0.0f, 0.0f, 1.0f);
+    const auto f = limit (finiteOr (parameter.amount * 0.01f, 0.0f), 0.0f, 1.0f);
 
     const auto wantedA = (0.07f * f + 0.035f) * rate;
     const auto wantedB = (0.11f * f + 0.061f) * rate;
@@ -954,7 +951,7 @@ void EffectChain::processReverb (float& left, float& right, float tailGain, cons
 
     if (f != reverbCachedF)
     {
-        reverbDamping = onePoleCoefficient (limit (9000.0 - 4500.0 * f, 10.0, 0.45 * sampleRate), sampleRate);
+        reverbDamping = onePoleCoefficient (limit (9000.0f - 4500.0f * f, 10.0f, 0.45f * rate), rate);
         reverbCachedF = f;
     }
 

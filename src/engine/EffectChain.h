@@ -161,8 +161,8 @@ private:
     int loFiSpanSamples = 1;
     float loFiCachedA = -1.0f, loFiCoefficient = 0.0f;
 
-    // Phaser: per channel, per stage, the previous input and output.
-    std::array<std::array<float, maxPhaserStages>, 2> phaserInput {}, phaserOutput {};
+    // Phaser: per stage, per channel, the previous input and output.
+    std::array<std::array<float, 2>, maxPhaserStages> phaserInput {}, phaserOutput {};
 
     std::array<int, numLines> writeIndices {};
 
