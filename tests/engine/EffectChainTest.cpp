@@ -649,7 +649,7 @@ TEST (EffectChain, FadeShapesTheSliceByItsDepth)
         SCOPED_TRACE (testing::Message() << "amount " << c.amount << " at phase " << c.phase);
 
         ChainDriver driver (withMix (effect::fade, c.amount, 1.0f));
-        driver.sliceSeconds = 4.0;
+        driver.sliceSeconds = 2.0;
         driver.runSilence (4800);
 
         // The frame at the case's phase in the second pass of the slice.
