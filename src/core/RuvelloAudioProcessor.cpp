@@ -137,6 +137,8 @@ float RuvelloAudioProcessor::inputGainTarget() const noexcept
 
 void RuvelloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels());
+
     preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     inputGain.reset ((int) std::floor (0.02 * sampleRate));
@@ -163,6 +165,7 @@ void RuvelloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
 void RuvelloAudioProcessor::releaseResources()
 {
+    engine.reset();
     dryWetMixer.reset();
     displayState.resetFollowValues();
     autoStutterDisplayStep = -1;
@@ -304,8 +307,10 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::findLoopS
     return LoopSplit { v, t.loopStartPpq + overshoot };
 }
 
-void RuvelloAudioProcessor::processSegment (juce::AudioBuffer<float>&, const EngineSettings&, const TransportState&)
+void RuvelloAudioProcessor::processSegment (juce::AudioBuffer<float>& segment, const EngineSettings& settings,
+                                            const TransportState& transport)
 {
+    engine.process (segment, settings, transport, displayState);
 }
 
 } // namespace ruvello

@@ -4,6 +4,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/RelaxedAtomic.h"
 #include "engine/StutterDisplayState.h"
+#include "engine/StutterEngine.h"
 #include "engine/TransportState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,6 +54,9 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     StutterDisplayState displayState;
+
+    /** The sound: captures and repeats slices of the input. [audio thread] */
+    StutterEngine engine;
 
     /** The Auto Stutter step shown by the editor, -1 for none. [audio thread writes] */
     RelaxedAtomic<int> autoStutterDisplayStep { -1 };
