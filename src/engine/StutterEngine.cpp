@@ -37,7 +37,9 @@ void StutterEngine::prepare (double newSampleRate, int, int numChannels)
         if (slot.getNumChannels() != channels || slot.getNumSamples() != maxSliceSamples + maxPreRollSamples)
             slot.setSize (channels, maxSliceSamples + maxPreRollSamples);
 
-        slot.clear();
+        // Written, not just cleared, so that no page is first touched by a capture.
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill (slot.getWritePointer (c), 0.0f, slot.getNumSamples());
     }
 
     slotUsed = {};
