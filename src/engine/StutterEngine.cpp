@@ -17,7 +17,15 @@ namespace
     constexpr double defaultSampleRate = 44100.0;
     constexpr double highestSampleRate = 1.0e6;
     constexpr float silenceDb = -100.0f;
-    constexpr float initialOutputGain = 0.891250938f;   // -1 dB
+    constexpr float initialOutputDb = -1.0f;
+
+    /** dB to linear, 0 at -100 dB or below; the one conversion for the
+        initial and every later target, so that -1 dB set on a fresh engine
+        starts no ramp. */
+    float outputGainOf (float db) noexcept
+    {
+        return db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
 }
 
 StutterEngine::StutterEngine() = default;
@@ -57,7 +65,7 @@ void StutterEngine::prepare (double newSampleRate, int, int numChannels)
     initialiseRamp (runningRamp, 12.0, sampleRate, 0.0f);
     initialiseRamp (mixRamp, 15.0, sampleRate, 0.5f);
     initialiseRamp (widthRamp, 30.0, sampleRate, 1.0f);
-    initialiseRamp (outputGainRamp, 25.0, sampleRate, initialOutputGain);
+    initialiseRamp (outputGainRamp, 25.0, sampleRate, outputGainOf (initialOutputDb));
     initialiseRamp (gateMixRamp, 12.0, sampleRate, 1.0f);
     initialiseRamp (gateAttackRamp, 25.0, sampleRate, 0.0f);
     initialiseRamp (gateReleaseRamp, 35.0, sampleRate, 0.0f);
@@ -563,7 +571,7 @@ void StutterEngine::updateBlockRamps (const BlockContext& ctx) noexcept
     }
 
     widthRamp.setTargetValue ((std::clamp (s.width, 0.0f, 2.0f) - 1.0f) * std::clamp (s.widthMix, 0.0f, 1.0f) + 1.0f);
-    outputGainRamp.setTargetValue (s.output > silenceDb ? std::pow (10.0f, s.output * 0.05f) : 0.0f);
+    outputGainRamp.setTargetValue (outputGainOf (s.output));
     gateMixRamp.setTargetValue (std::clamp (s.gateMix, 0.0f, 1.0f));
     filterMixRamp.setTargetValue (std::clamp (s.filterMix, 0.0f, 1.0f));
 
