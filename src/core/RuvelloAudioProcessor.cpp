@@ -63,7 +63,8 @@ RuvelloAudioProcessor::RuvelloAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "RuvelloState", createParameterLayout())
+      parameters (*this, nullptr, "RuvelloState", createParameterLayout()),
+      timingMode (parameters)
 {
     displayState.gateLevel = 1.0f;
     displayState.resetFollowValues();

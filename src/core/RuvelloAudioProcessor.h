@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AutoStutterTimingMode.h"
 #include "engine/EffectDescriptor.h"
 #include "engine/EngineSettings.h"
 #include "engine/RelaxedAtomic.h"
@@ -53,6 +54,9 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     StutterDisplayState displayState;
+
+    /** Keeps the Auto Stutter timing switches exclusive; its mode tells which is in force. */
+    AutoStutterTimingMode timingMode;
 
     /** The Auto Stutter step shown by the editor, -1 for none. [audio thread writes] */
     RelaxedAtomic<int> autoStutterDisplayStep { -1 };
