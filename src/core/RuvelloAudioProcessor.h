@@ -6,6 +6,7 @@
 #include "engine/RelaxedAtomic.h"
 #include "engine/StutterDisplayState.h"
 #include "engine/TransportState.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -17,9 +18,9 @@
 namespace ruvello
 {
 
-/** The plug-in's one processor per instance: parameters, display record,
-    host transport and settings snapshots, input gain, metering and the split
-    of a block at a host loop restart. */
+/** The plug-in's one processor per instance: parameters, presets, saved
+    state, display record, host transport and settings snapshots, input gain,
+    metering and the split of a block at a host loop restart. */
 class RuvelloAudioProcessor final : public juce::AudioProcessor
 {
 public:
@@ -53,6 +54,10 @@ public:
     EngineSettings readEngineSettings() const;
 
     juce::AudioProcessorValueTreeState parameters;
+
+    /** Factory and user presets, favourites and the selection. [message thread] */
+    PresetLibrary presetLibrary;
+
     StutterDisplayState displayState;
 
     /** Keeps the Auto Stutter timing switches exclusive; its mode tells which is in force. */

@@ -92,6 +92,64 @@ namespace
         EXPECT_EQ (AutoStutterTimingMode (processor.parameters).mode.load(), AutoStutterTimingMode::triplet);
     }
 
+    juce::MemoryBlock stateWithBothTimingSwitchesOn()
+    {
+        const auto xml = juce::parseXML (R"(<RuvelloState>
+            <PARAM id="autoStutterTriplet" value="1.0"/>
+            <PARAM id="autoStutterDotted" value="1.0"/>
+        </RuvelloState>)");
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+
+    TEST_F (TimingMode, AStoredStateWithBothSwitchesOnLoadsWithTripletOnly)
+    {
+        setSwitch (ids::autoStutterDotted, true);
+        const auto block = stateWithBothTimingSwitchesOn();
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_TRUE (isOn (ids::autoStutterTriplet));
+        EXPECT_FALSE (isOn (ids::autoStutterDotted));
+        EXPECT_EQ (mode(), AutoStutterTimingMode::triplet);
+    }
+
+    TEST_F (TimingMode, SavingWithBothSwitchesOnStoresOnlyTheMode)
+    {
+        struct Case
+        {
+            const char* first;
+            const char* last;
+            double storedTriplet;
+            double storedDotted;
+        };
+
+        const Case cases[] {
+            { ids::autoStutterTriplet, ids::autoStutterDotted, 0.0, 1.0 },
+            { ids::autoStutterDotted, ids::autoStutterTriplet, 1.0, 0.0 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.last);
+            setSwitch (ids::autoStutterTriplet, false);
+            setSwitch (ids::autoStutterDotted, false);
+            setSwitch (c.first, true);
+            setSwitch (c.last, true);
+
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+            ASSERT_NE (xml, nullptr);
+
+            const auto state = juce::ValueTree::fromXml (*xml);
+            EXPECT_DOUBLE_EQ ((double) state.getChildWithProperty ("id", ids::autoStutterTriplet).getProperty ("value"), c.storedTriplet);
+            EXPECT_DOUBLE_EQ ((double) state.getChildWithProperty ("id", ids::autoStutterDotted).getProperty ("value"), c.storedDotted);
+        }
+    }
+
     TEST (ResolveTimingModeConflict, SwitchesOffTheOneThatIsNotTheModeOnlyWhenBothAreOn)
     {
         struct Case
