@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AutoStutterScheduler.h"
 #include "engine/EffectDescriptor.h"
 #include "engine/EngineSettings.h"
 #include "engine/RelaxedAtomic.h"
@@ -90,17 +91,11 @@ private:
     bool lastIsPlaying = false;
     bool hasLastTransport = false;
 
-    bool autoStutterActive = false;
-    std::int64_t autoStutterBarIndex = -1;
-    std::int64_t autoStutterStepCounter = 0;
-    std::int64_t autoStutterSilentSamples = 0;
-    double autoStutterElapsedBeats = 0.0;
-    bool autoStutterGridSynced = true;
-    int autoStutterStepRate = 1;
-    int autoStutterStepTiming = 0;
+    AutoStutterScheduler autoStutter;
 
     /** Blocks longer than this are processed in chunks of it. */
     int preparedBlockSize = 0;
+    int preparedChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvelloAudioProcessor)
 };
