@@ -1,8 +1,13 @@
 #include "look/RuvelloLookAndFeel.h"
 
+#include "look/ButtonDrawing.h"
 #include "look/ComponentProperties.h"
 #include "look/DisplayScale.h"
+#include "look/LinearSlider.h"
+#include "look/RotaryKnob.h"
 #include "look/ServedTypeface.h"
+#include "look/TextControlDrawing.h"
+#include "look/ToggleDrawing.h"
 #include "look/UiStyle.h"
 
 namespace ruvello
@@ -144,6 +149,147 @@ juce::Typeface::Ptr RuvelloLookAndFeel::getTypefaceForFont (const juce::Font& fo
         return getServedTypeface (font.getTypefaceStyle());
 
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+//==============================================================================
+void RuvelloLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                               bool highlighted, bool down)
+{
+    imageCache.drawCached (g, button.getLocalBounds(), makeButtonCacheKey (button, highlighted, down),
+                           [&button, highlighted, down] (juce::Graphics& pg) { paintButtonBackground (pg, button, highlighted, down); });
+}
+
+void RuvelloLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+{
+    if (getBoolProperty (button, propertyKeys::savePresetButton))
+    {
+        imageCache.drawCached (g, button.getLocalBounds(), makeSaveIconCacheKey (button, down),
+                               [&button, down] (juce::Graphics& pg) { paintSaveIcon (pg, button, down); });
+        return;
+    }
+
+    if (const auto direction = getIntProperty (button, propertyKeys::navigationArrow); direction != 0)
+    {
+        drawNavigationChevron (g, button, direction, highlighted, down);
+        return;
+    }
+
+    drawButtonLabelText (*this, g, button);
+}
+
+void RuvelloLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggle, bool highlighted, bool down)
+{
+    const auto style = getToggleStyle (toggle);
+
+    // A virtual call, so a derived look's own button face applies to its toggles too.
+    if (drawsButtonBackground (style))
+        drawButtonBackground (g, toggle, juce::Colours::transparentBlack, highlighted, down);
+
+    if (style == ToggleStyle::star)
+        imageCache.drawCached (g, toggle.getLocalBounds(), makeStarIconCacheKey (toggle),
+                               [&toggle] (juce::Graphics& pg) { paintFavouriteStar (pg, toggle); });
+    else
+        drawToggleForeground (g, toggle, style);
+}
+
+void RuvelloLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    const auto colour = editor.findColour (juce::TextEditor::backgroundColourId);
+
+    imageCache.drawCached (g, editor.getLocalBounds(), makeTextEditorBackgroundCacheKey (editor), [colour, width, height] (juce::Graphics& pg)
+    {
+        pg.setColour (colour);
+        pg.fillRoundedRectangle ({ 0.5f, 0.5f, static_cast<float> (width - 1), static_cast<float> (height - 1) }, 7.0f);
+    });
+}
+
+void RuvelloLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    const auto colour = getTextEditorOutlineColour (editor);
+
+    if (colour.isTransparent())
+        return;
+
+    const auto thickness = isTextEditorFocused (editor) ? 1.5f : 1.0f;
+
+    imageCache.drawCached (g, editor.getLocalBounds(), makeTextEditorOutlineCacheKey (editor), [colour, thickness, width, height] (juce::Graphics& pg)
+    {
+        pg.setColour (colour);
+        pg.drawRoundedRectangle ({ 0.5f, 0.5f, static_cast<float> (width - 1), static_cast<float> (height - 1) }, 7.0f, thickness);
+    });
+}
+
+void RuvelloLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+{
+    imageCache.drawCached (g, box.getLocalBounds(), makeComboBoxCacheKey (box),
+                           [&box, width, height] (juce::Graphics& pg) { paintComboBoxBody (pg, box, width, height); });
+}
+
+void RuvelloLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    g.setColour (box.findColour (juce::ComboBox::textColourId).withAlpha (static_cast<juce::uint8> (0xa6)));
+    g.setFont (getLabelFont (label));
+    g.drawText (box.getTextWhenNothingSelected(),
+                getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat(),
+                label.getJustificationType(), false);
+}
+
+void RuvelloLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    const auto width = label.getWidth();
+    const auto height = label.getHeight();
+
+    if (getBoolProperty (label, propertyKeys::valuePill))
+        imageCache.drawCached (g, label.getLocalBounds(), "value-pill", [width, height] (juce::Graphics& pg) { paintValuePill (pg, width, height); });
+    else
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    auto outline = juce::Colours::transparentBlack;
+
+    if (! label.isBeingEdited())
+    {
+        const auto font = getLabelFont (label);
+        g.setColour (getLabelTextColour (label));
+        g.setFont (font);
+        drawLabelText (g, label.getText(), font, getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()),
+                       label.getJustificationType());
+
+        outline = label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha);
+    }
+    else if (label.isEnabled())
+    {
+        outline = label.findColour (juce::Label::outlineColourId);
+    }
+
+    g.setColour (outline);
+    g.drawRect (label.getLocalBounds(), 1);
+}
+
+void RuvelloLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                           float sliderPos, float minSliderPos, float maxSliderPos,
+                                           juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    if (! getBoolProperty (slider, propertyKeys::premiumHorizontalSlider))
+    {
+        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+
+    imageCache.drawCached (g, slider.getLocalBounds(), makeLinearSliderCacheKey (x, y, width, height, sliderPos, slider),
+                           linearSliderCachePainter (*this, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider));
+}
+
+void RuvelloLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto pos = getRotaryKnobPosition (slider, sliderPos);
+
+    imageCache.drawCached (g, slider.getLocalBounds(),
+                           makeRotaryKnobCacheKey (x, y, width, height, pos, rotaryStartAngle, rotaryEndAngle, slider),
+                           rotaryKnobCachePainter (*this, x, y, width, height, pos, rotaryStartAngle, rotaryEndAngle, slider));
+
+    paintRotaryKnob (*this, g, x, y, width, height, pos, rotaryStartAngle, rotaryEndAngle, slider, true);
 }
 
 //==============================================================================

@@ -36,6 +36,37 @@ public:
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     //==============================================================================
+    /** Buttons: the cached face, then the save icon, a chevron or the text. */
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool highlighted, bool down) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    /** Toggles in the style their properties and height choose. */
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggle, bool highlighted, bool down) override;
+
+    /** Text fields: cached rounded background and outline in their own colours. */
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+
+    /** Combo boxes: a cached body; the selection is drawn by the box's label. */
+    void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box) override;
+    void drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label) override;
+
+    /** Labels: an optional cached value pill, and text on one unscaled line
+        whenever it fits. */
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
+
+    /** Sliders with "premiumHorizontalSlider" get the cached pill slider;
+        every other linear slider is JUCE's own. */
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                           float sliderPos, float minSliderPos, float maxSliderPos,
+                           juce::Slider::SliderStyle style, juce::Slider& slider) override;
+
+    /** Knobs: the cached disc, arcs and pointer, then the live value text. */
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    //==============================================================================
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
 
     /** Paints the whole face of an alert window with paintAlertBox; JUCE's

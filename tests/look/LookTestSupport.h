@@ -87,4 +87,48 @@ inline juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int
     return juce::Colour (toByte (r), toByte (g), toByte (b), toByte (a));
 }
 
+/** The program's accent orange (ffed7540), allowing for anti-aliasing. */
+inline bool isAccent (juce::Colour c)
+{
+    return c.getAlpha() > 200 && c.getRed() > 200 && c.getGreen() > 90 && c.getGreen() < 150 && c.getBlue() < 110;
+}
+
+/** Light paper-coloured marks on a dark face (pointer, knob text). */
+inline bool isLight (juce::Colour c)
+{
+    return c.getAlpha() > 200 && c.getPerceivedBrightness() > 0.6f;
+}
+
+/** Sets a look-and-feel on a component for the scope of a test. */
+struct ScopedLookAndFeel
+{
+    ScopedLookAndFeel (juce::Component& c, juce::LookAndFeel& lookAndFeel) : component (c)
+    {
+        component.setLookAndFeel (&lookAndFeel);
+    }
+
+    ~ScopedLookAndFeel()
+    {
+        component.setLookAndFeel (nullptr);
+    }
+
+    juce::Component& component;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedLookAndFeel)
+};
+
+/** True when two images of the same size differ by at most tolerance in any channel of any pixel. */
+inline bool imagesMatch (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (! isNear (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance))
+                return false;
+
+    return true;
+}
+
 } // namespace ruvello::test
