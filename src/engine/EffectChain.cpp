@@ -2,6 +2,7 @@
 
 #include "engine/Rounding.h"
 #include "engine/SafeMaths.h"
+#include "engine/SoftClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,24 +46,6 @@ namespace
     inline float onePoleCoefficient (float hz, float rate) noexcept
     {
         return 1.0f - std::exp (-twoPi * hz / rate);
-    }
-
-    /** The output's soft clip: unchanged up to 0.92, then bending towards 1.0
-        with slope 1 at the knee; anything non-finite becomes silence. */
-    inline float softClip (float x) noexcept
-    {
-        if (! std::isfinite (x))
-            return 0.0f;
-
-        constexpr float knee = 0.92f;
-        constexpr float room = 1.0f - knee;
-        const auto magnitude = std::abs (x);
-
-        if (magnitude <= knee)
-            return x;
-
-        const auto excess = magnitude - knee;
-        return std::copysign (knee + excess / (excess / room + 1.0f), x);
     }
 
     /** Identity up to unit magnitude, then bending smoothly away with the
@@ -452,7 +435,7 @@ void EffectChain::processFrame (float& left, float& right, double slicePhase, do
     right = softClip (right);
 }
 
-float EffectChain::lfoValue (int lfo, float rateHz, double lfoPhase, double spanSeconds) noexcept
+forcedinline float EffectChain::lfoValue (int lfo, float rateHz, double lfoPhase, double spanSeconds) noexcept
 {
     const auto which = (size_t) lfo;
 
@@ -478,7 +461,7 @@ void EffectChain::advanceLine (int line) noexcept
 }
 
 //==============================================================================
-void EffectChain::processFade (float& left, float& right, double slicePhase) noexcept
+forcedinline void EffectChain::processFade (float& left, float& right, double slicePhase) noexcept
 {
     const auto parameter = nextParameter (effect::fade, nullptr, nullptr);
 
@@ -510,7 +493,7 @@ void EffectChain::processFade (float& left, float& right, double slicePhase) noe
     }
 }
 
-void EffectChain::processPhone (float& left, float& right, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processPhone (float& left, float& right, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::phone, follow, display);
 
@@ -555,7 +538,7 @@ void EffectChain::processPhone (float& left, float& right, const FollowOutput* f
     right = blend (right, shapedRight, parameter.mix);
 }
 
-void EffectChain::processDistort (float& left, float& right, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processDistort (float& left, float& right, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::distort, follow, display);
     const std::array<float, 2> input { left, right };
@@ -658,7 +641,7 @@ float EffectChain::matchLevel (float inLeft, float inRight, float outLeft, float
     return limit ((float) staticGain * matchGain, 1.0e-4f, 4.0f);
 }
 
-void EffectChain::processLoFi (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processLoFi (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::loFi, follow, display);
 
@@ -699,7 +682,7 @@ void EffectChain::processLoFi (float& left, float& right, double lfoPhase, doubl
     right = blend (right, loFiLowPass[1], parameter.mix);
 }
 
-void EffectChain::processVibrato (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processVibrato (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::vibrato, follow, display);
 
@@ -732,7 +715,7 @@ void EffectChain::processVibrato (float& left, float& right, double lfoPhase, do
     right = blend (right, wetRight, parameter.mix);
 }
 
-void EffectChain::processTremolo (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processTremolo (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::tremolo, follow, display);
 
@@ -757,7 +740,7 @@ void EffectChain::processTremolo (float& left, float& right, double lfoPhase, do
     right = blend (right, right * gain, parameter.mix);
 }
 
-void EffectChain::processFlanger (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processFlanger (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::flanger, follow, display);
 
@@ -795,7 +778,7 @@ void EffectChain::processFlanger (float& left, float& right, double lfoPhase, do
     right = blend (right, flanged[1], parameter.mix);
 }
 
-void EffectChain::processPhaser (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processPhaser (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::phaser, follow, display);
 
@@ -841,7 +824,7 @@ void EffectChain::processPhaser (float& left, float& right, double lfoPhase, dou
 }
 
 //==============================================================================
-void EffectChain::processDelay (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processDelay (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::delay, follow, display);
     auto& line = delayLines[delayLine];
@@ -930,7 +913,7 @@ void EffectChain::processDelay (float& left, float& right, float tailGain, const
     right = blend (right, wet[1], parameter.mix);
 }
 
-void EffectChain::processReverb (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
+forcedinline void EffectChain::processReverb (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = nextParameter (effect::reverb, follow, display);
     const auto rate = (float) sampleRate;

@@ -87,6 +87,9 @@ private:
 
     static constexpr int maxPhaserStages = 8;
 
+    // The per-frame steps below are inlined into processFrame, so the frame
+    // stays in registers from one effect to the next.
+
     /** effectParameter for an index known to be valid. */
     EffectParameter nextParameter (int effectIndex, const FollowOutput* follow, float* display) noexcept;
 
