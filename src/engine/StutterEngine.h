@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CaptureRing.h"
+#include "engine/EffectChain.h"
 #include "engine/EngineSettings.h"
 #include "engine/Ramp.h"
 #include "engine/SliceAnalysis.h"
@@ -124,6 +125,7 @@ private:
     void captureAtBlockStart (const BlockContext&, StutterDisplayState&) noexcept;
     void updateBlockRamps (const BlockContext&) noexcept;
     void updateHostSync (BlockContext&) noexcept;
+    void updateEffectParameters (const BlockContext&) noexcept;
     void writeBlockDisplay (const BlockContext&, StutterDisplayState&, const std::array<float, numFollowTargets>& followDisplay) noexcept;
 
     // Capture and analysis
@@ -204,6 +206,7 @@ public:
 
 private:
     std::array<juce::AudioBuffer<float>, 2> sliceSlots;   // pre-roll followed by slice
+    EffectChain effectChain;
     double freePhase = 0.0;
 
     Ramp sliceActiveRamp, runningRamp, mixRamp, widthRamp, outputGainRamp, gateMixRamp,
