@@ -1,3 +1,5 @@
+#include "core/ParameterIds.h"
+#include "core/RuvelloAudioProcessor.h"
 #include "engine/EffectChain.h"
 
 #include <benchmark/benchmark.h>
@@ -214,6 +216,128 @@ namespace
     }
 }
 
+namespace
+{
+    /** A host playing at 120 BPM in 4/4 whose position the bench moves on. */
+    struct PlayingHost final : juce::AudioPlayHead
+    {
+        PlayingHost()
+        {
+            info.setBpm (120.0);
+            info.setIsPlaying (true);
+            info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        }
+
+        juce::Optional<PositionInfo> getPosition() const override { return info; }
+
+        void advance (int samples)
+        {
+            ppq += samples * 120.0 / (60.0 * sampleRate);
+            info.setPpqPosition (ppq);
+        }
+
+        PositionInfo info;
+        double ppq = 0.0;
+    };
+
+    /** The processor at its heaviest: every effect at Mix 100, an 8-stage
+        phaser, a ping-pong delay at 90 % feedback, the reverb at 100, the
+        filter at -60 % with 24 dB slope and resonance, the gate at 50 %,
+        slice fades and every Follow target on. */
+    struct HeavyProcessor
+    {
+        HeavyProcessor()
+        {
+            using namespace ruvello;
+
+            for (int e = 0; e < numEffects; ++e)
+                if (! isLegacyEffect (e))
+                    set (effectMixIds[(size_t) e], 100.0f);
+
+            set (ids::phaserStages, 3.0f);
+            set (ids::delayPingPong, 1.0f);
+            set (ids::delayFeedback, 90.0f);
+            set (ids::reverb, 100.0f);
+            set (ids::filter, -60.0f);
+            set (ids::lowPassSlope, 3.0f);
+            set (ids::highPassSlope, 3.0f);
+            set (ids::lowPassResonance, 60.0f);
+            set (ids::highPassResonance, 60.0f);
+            set (ids::gate, 50.0f);
+            set (ids::sliceFadeIn, 5.0f);
+            set (ids::sliceFadeOut, 5.0f);
+
+            for (int t = 0; t < numFollowTargets; ++t)
+                set (followParameterIds[(size_t) t][followColumn::enabled], 1.0f);
+
+            processor.setPlayHead (&host);
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor.prepareToPlay (sampleRate, blockSize);
+
+            // Past the first capture and every ramp: time the steady state.
+            juce::AudioBuffer<float> warmUp (2, blockSize);
+
+            for (int block = 0; block < (int) (2.0 * sampleRate / blockSize); ++block)
+            {
+                fillWithNoise (warmUp, 77u + (unsigned) block);
+                process (warmUp);
+            }
+        }
+
+        void set (const char* id, float value)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        void process (juce::AudioBuffer<float>& buffer)
+        {
+            processor.processBlock (buffer, midi);
+            host.advance (buffer.getNumSamples());
+        }
+
+        PlayingHost host;
+        ruvello::RuvelloAudioProcessor processor;
+        juce::MidiBuffer midi;
+    };
+
+    /** Loud blocks through the whole processor at its heaviest. */
+    void processorEveryEffectLoud (benchmark::State& state)
+    {
+        HeavyProcessor heavy;
+        juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+        fillWithNoise (input, 1234u);
+
+        for (auto _ : state)
+        {
+            buffer.makeCopyOf (input, true);
+            heavy.process (buffer);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        countRealtime (state);
+    }
+
+    /** Silent blocks after loud ones: the repeat, the filter and every tail
+        fall silent, which must cost no more than a loud block. */
+    void processorEveryEffectSilentTail (benchmark::State& state)
+    {
+        HeavyProcessor heavy;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (auto _ : state)
+        {
+            buffer.clear();
+            heavy.process (buffer);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        countRealtime (state);
+    }
+}
+
+BENCHMARK (processorEveryEffectLoud)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorEveryEffectSilentTail)->Unit (benchmark::kMicrosecond);
 BENCHMARK (effectChainLoud)->Unit (benchmark::kMicrosecond);
 BENCHMARK (effectChainSilentTail)->Unit (benchmark::kMicrosecond);
 BENCHMARK (juceReferenceChain)->Unit (benchmark::kMicrosecond);
