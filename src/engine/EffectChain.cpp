@@ -1,5 +1,6 @@
 #include "engine/EffectChain.h"
 
+#include "engine/FastMaths.h"
 #include "engine/Rounding.h"
 #include "engine/SafeMaths.h"
 #include "engine/SoftClip.h"
@@ -45,7 +46,13 @@ namespace
     /** The same in single precision, for coefficients that follow a value every frame. */
     inline float onePoleCoefficient (float hz, float rate) noexcept
     {
-        return 1.0f - std::exp (-twoPi * hz / rate);
+        return 1.0f - fastMaths::exp (-twoPi * hz / rate);
+    }
+
+    /** A phase in 0..1 as it is; anything else wrapped there (0 when not finite). */
+    inline double phaseOf (double x) noexcept
+    {
+        return x >= 0.0 && x < 1.0 ? x : wrapPhase (x);
     }
 
     /** Identity up to unit magnitude, then bending smoothly away with the
@@ -124,6 +131,24 @@ namespace
         return { i, i + 1 < n ? i + 1 : 0, (float) (p - i) };
     }
 
+    /** tapFor for the chain's own lines, in whole samples and a fraction:
+        the same taps without double arithmetic. The delay is finite. */
+    inline LineTap tapAt (int n, int writeIndex, float delaySamples) noexcept
+    {
+        const auto d = std::max (1.0f, std::min (delaySamples, (float) (n - 2)));
+        const auto whole = (int) d;
+        const auto part = d - (float) whole;   // exact, and 1 - part too: d >= 1
+
+        // writeIndex - d lies between i and i + 1, fraction 1 - part past i.
+        const auto isWhole = part == 0.0f;
+        auto i = writeIndex - whole - (isWhole ? 0 : 1);
+
+        if (i < 0)
+            i += n;
+
+        return { i, i + 1 < n ? i + 1 : 0, isWhole ? 0.0f : 1.0f - part };
+    }
+
     inline float readTap (const float* x, LineTap tap) noexcept
     {
         return x[tap.i] + (x[tap.j] - x[tap.i]) * tap.fraction;
@@ -161,11 +186,15 @@ namespace
         return (int) std::floor (milliseconds * 0.001 * rate);
     }
 
-    /** Sets a ramp's target only when it moved and is a number at all. */
-    inline void retarget (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, float target) noexcept
+    /** Sets a ramp's target only when it moved and is a number at all;
+        true when it did. */
+    inline bool retarget (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, float target) noexcept
     {
-        if (std::isfinite (target) && ! juce::approximatelyEqual (target, ramp.getTargetValue()))
-            ramp.setTargetValue (target);
+        if (! std::isfinite (target) || juce::approximatelyEqual (target, ramp.getTargetValue()))
+            return false;
+
+        ramp.setTargetValue (target);
+        return true;
     }
 }
 
@@ -220,11 +249,27 @@ void EffectChain::prepare (double newSampleRate)
 
     for (size_t l = 0; l < delayLines.size(); ++l)
     {
+        auto& line = delayLines[l];
         const auto length = std::max (8, (int) std::ceil (lineSeconds[l] * sampleRate) + 4);
 
-        if (delayLines[l].getNumChannels() != 2 || delayLines[l].getNumSamples() != length)
-            delayLines[l].setSize (2, length);
+        if (line.getNumChannels() != 2 || line.getNumSamples() != length)
+            line.setSize (2, length);
+
+        // Every sample written once here, so that no page is first touched
+        // on the audio thread and the lines start silent.
+        for (int c = 0; c < 2; ++c)
+        {
+            lineSamples[l][(size_t) c] = line.getWritePointer (c);
+            juce::FloatVectorOperations::clear (lineSamples[l][(size_t) c], length);
+        }
+
+        lineLengths[l] = length;
     }
+
+    writeIndices.fill (0);
+    lineWrapped.fill (false);
+
+    longestControlRamp = 0;
 
     for (size_t e = 0; e < amountRamps.size(); ++e)
     {
@@ -232,13 +277,18 @@ void EffectChain::prepare (double newSampleRate)
         amountRamps[e].setCurrentAndTargetValue (amountSetup[e].initial);
         mixRamps[e].reset (stepsFor (mixMilliseconds[e], sampleRate));
         mixRamps[e].setCurrentAndTargetValue (0.0f);
+        longestControlRamp = std::max ({ longestControlRamp, stepsFor (amountSetup[e].milliseconds, sampleRate),
+                                         stepsFor (mixMilliseconds[e], sampleRate) });
     }
 
     for (size_t d = 0; d < detailRamps.size(); ++d)
     {
         detailRamps[d].reset (stepsFor (detailSetup[d].milliseconds, sampleRate));
         detailRamps[d].setCurrentAndTargetValue (detailSetup[d].initial);
+        longestControlRamp = std::max (longestControlRamp, stepsFor (detailSetup[d].milliseconds, sampleRate));
     }
+
+    controlRampFrames = 0;
 
     for (auto& ramp : lfoRamps)
         ramp.reset (stepsFor (lfoMilliseconds, sampleRate));
@@ -258,21 +308,35 @@ void EffectChain::prepare (double newSampleRate)
     delayQuietLength = std::max (1, roundHalfAway (0.002 * sampleRate));
     delayDipLength = std::max (1, roundHalfAway (0.0008 * sampleRate));
 
-    // Coefficients that follow a value are recomputed on the next frame.
-    phoneCachedT = distortCachedC = loFiCachedA = reverbCachedF = -1.0f;
+    // Values derived from a ramp are recomputed on the next frame.
+    phoneCachedT = distortCachedC = loFiCachedA = reverbCachedF = phaserCachedStageCount = -1.0f;
+    fadeCachedCurve = 0.0f;
+    fadePower = 1.0f;
 
     reset();
 }
 
+void EffectChain::clearWrittenLines() noexcept
+{
+    for (size_t l = 0; l < lineSamples.size(); ++l)
+    {
+        const auto written = lineWrapped[l] ? lineLengths[l] : writeIndices[l];
+
+        for (auto* samples : lineSamples[l])
+            if (samples != nullptr)
+                juce::FloatVectorOperations::clear (samples, written);
+
+        writeIndices[l] = 0;
+        lineWrapped[l] = false;
+    }
+}
+
 void EffectChain::reset() noexcept
 {
-    for (auto& line : delayLines)
-        line.clear();
+    clearWrittenLines();
 
-    writeIndices.fill (0);
-
-    for (auto& channel : phoneState)
-        channel.fill (0.0f);
+    for (auto& stage : phoneState)
+        stage.fill (0.0f);
 
     distortToneState.fill (0.0f);
     distortPreviousInput.fill (0.0f);
@@ -323,26 +387,32 @@ void EffectChain::resetTailTimes() noexcept
 
 void EffectChain::setParameters (const EngineSettings& settings, bool keepRunning) noexcept
 {
+    auto moved = false;
+
     for (int e = 0; e < numEffects; ++e)
     {
         const auto index = (size_t) e;
         const auto isRetired = isLegacyEffect (e);
-        retarget (amountRamps[index], isRetired ? 0.0f : settings.effectAmounts[index]);
-        retarget (mixRamps[index], isRetired ? 0.0f : limit (settings.effectMixes[index], 0.0f, 1.0f));
+        moved |= retarget (amountRamps[index], isRetired ? 0.0f : settings.effectAmounts[index]);
+        moved |= retarget (mixRamps[index], isRetired ? 0.0f : limit (settings.effectMixes[index], 0.0f, 1.0f));
     }
 
-    retarget (detailRamps[fadeCurve], settings.fadeCurve);
-    retarget (detailRamps[distortTone], settings.distortTone);
-    retarget (detailRamps[vibratoDepth], settings.vibratoDepth);
-    retarget (detailRamps[tremoloDepth], settings.tremoloDepth);
-    retarget (detailRamps[flangerRate], settings.flangerRate);
-    retarget (detailRamps[flangerFeedback], settings.flangerFeedback);
-    retarget (detailRamps[phaserRate], settings.phaserRate);
-    retarget (detailRamps[phaserStageCount], (float) settings.phaserStageCount);
-    retarget (detailRamps[delayFeedback], settings.delayFeedback);
-    retarget (detailRamps[delayPingPong], settings.delayPingPong ? 1.0f : 0.0f);
-    retarget (detailRamps[reverbPreDelay], settings.reverbPreDelay);
-    retarget (detailRamps[reverbDiffusion], settings.reverbDiffusion);
+    moved |= retarget (detailRamps[fadeCurve], settings.fadeCurve);
+    moved |= retarget (detailRamps[distortTone], settings.distortTone);
+    moved |= retarget (detailRamps[vibratoDepth], settings.vibratoDepth);
+    moved |= retarget (detailRamps[tremoloDepth], settings.tremoloDepth);
+    moved |= retarget (detailRamps[flangerRate], settings.flangerRate);
+    moved |= retarget (detailRamps[flangerFeedback], settings.flangerFeedback);
+    moved |= retarget (detailRamps[phaserRate], settings.phaserRate);
+    moved |= retarget (detailRamps[phaserStageCount], (float) settings.phaserStageCount);
+    moved |= retarget (detailRamps[delayFeedback], settings.delayFeedback);
+    moved |= retarget (detailRamps[delayPingPong], settings.delayPingPong ? 1.0f : 0.0f);
+    moved |= retarget (detailRamps[reverbPreDelay], settings.reverbPreDelay);
+    moved |= retarget (detailRamps[reverbDiffusion], settings.reverbDiffusion);
+
+    // A new target restarts that ramp's count, so none runs longer than this.
+    if (moved)
+        controlRampFrames = longestControlRamp;
 
     const auto tailsAudible = settings.effectMixes[effect::delay] > 1.0e-4f
                            || settings.effectMixes[effect::reverb] > 1.0e-4f
@@ -350,12 +420,10 @@ void EffectChain::setParameters (const EngineSettings& settings, bool keepRunnin
     retarget (tailRamp, tailsAudible ? 1.0f : 0.0f);
 }
 
-forcedinline EffectParameter EffectChain::nextParameter (int effectIndex, const FollowOutput* follow, float* display) noexcept
+forcedinline EffectParameter EffectChain::withFollow (int effectIndex, EffectParameter result,
+                                                     const FollowOutput* follow, float* display) noexcept
 {
-    const auto e = (size_t) effectIndex;
-    EffectParameter result { amountRamps[e].getNextValue(), mixRamps[e].getNextValue() };
-
-    const auto target = (int) e + followTargetEffectOffset;
+    const auto target = effectIndex + followTargetEffectOffset;
 
     if (! chainFollowTarget (target))
         return result;
@@ -381,27 +449,55 @@ forcedinline EffectParameter EffectChain::nextParameter (int effectIndex, const 
     return result;
 }
 
+forcedinline EffectParameter EffectChain::nextParameter (int effectIndex, const FollowOutput* follow, float* display) noexcept
+{
+    const auto e = (size_t) effectIndex;
+    return withFollow (effectIndex, { amountRamps[e].getNextValue(), mixRamps[e].getNextValue() }, follow, display);
+}
+
+forcedinline EffectParameter EffectChain::frameParameter (int effectIndex, const FollowOutput* follow, float* display) const noexcept
+{
+    const auto e = (size_t) effectIndex;
+    return withFollow (effectIndex, { amountRamps[e].getCurrentValue(), mixRamps[e].getCurrentValue() }, follow, display);
+}
+
 EffectParameter EffectChain::effectParameter (int effectIndex, const FollowOutput* follow, float* display) noexcept
 {
     return nextParameter (limit (effectIndex, 0, numEffects - 1), follow, display);
+}
+
+forcedinline void EffectChain::advanceControlRamps() noexcept
+{
+    if (controlRampFrames <= 0)
+        return;
+
+    --controlRampFrames;
+
+    // Retired effects have no sound, but their ramps move with the others.
+    for (auto& ramp : amountRamps)
+        ramp.getNextValue();
+
+    for (auto& ramp : mixRamps)
+        ramp.getNextValue();
+
+    for (auto& ramp : detailRamps)
+        ramp.getNextValue();
 }
 
 //==============================================================================
 void EffectChain::processFrame (float& left, float& right, double slicePhase, double lfoPhase, double lfoSpanSeconds,
                                 const FollowOutput* follow, float* display) noexcept
 {
-    const auto s = wrapPhase (slicePhase);
+    const auto s = phaseOf (slicePhase);
 
     if (! std::isfinite (lfoPhase) || lfoPhase < 0.0)
         lfoPhase = s;
 
-    lfoPhase = wrapPhase (lfoPhase);
+    lfoPhase = phaseOf (lfoPhase);
     const auto span = std::max (0.001, finiteOr (lfoSpanSeconds, 0.001));
 
     const auto tail = tailRamp.getNextValue();
-
-    for (auto& ramp : detailRamps)
-        ramp.getNextValue();
+    advanceControlRamps();
 
     if (display != nullptr && follow != nullptr)
     {
@@ -418,11 +514,6 @@ void EffectChain::processFrame (float& left, float& right, double slicePhase, do
     processFade (left, right, s);
     processPhone (left, right, follow, display);
     processDistort (left, right, follow, display);
-
-    // Retired effects have no sound, but their ramps move with the others.
-    nextParameter (effect::tapeSim, nullptr, nullptr);
-    nextParameter (effect::bitcrush, nullptr, nullptr);
-
     processLoFi (left, right, lfoPhase, span, follow, display);
     processVibrato (left, right, lfoPhase, span, follow, display);
     processTremolo (left, right, lfoPhase, span, follow, display);
@@ -446,28 +537,41 @@ forcedinline float EffectChain::lfoValue (int lfo, float rateHz, double lfoPhase
         lfoCachedSpans[which] = spanSeconds;
     }
 
-    const auto x = wrapPhase (lfoCycles[which] * lfoPhase);
+    // cycles x phase is at least 0, and far below 2^63: truncation is the floor.
+    const auto x = lfoCycles[which] * lfoPhase;
+    const auto turn = x - (double) (std::int64_t) x;
+
     auto& ramp = lfoRamps[which];
-    ramp.setTargetValue (std::sin (twoPi * (float) x));
+    ramp.setTargetValue (fastMaths::sinTurns ((float) turn));
     return ramp.getNextValue();
 }
 
-void EffectChain::advanceLine (int line) noexcept
+forcedinline void EffectChain::advanceLine (int line) noexcept
 {
-    auto& index = writeIndices[(size_t) line];
+    const auto l = (size_t) line;
 
-    if (++index >= delayLines[(size_t) line].getNumSamples())
-        index = 0;
+    if (++writeIndices[l] >= lineLengths[l])
+    {
+        writeIndices[l] = 0;
+        lineWrapped[l] = true;
+    }
 }
 
 //==============================================================================
 forcedinline void EffectChain::processFade (float& left, float& right, double slicePhase) noexcept
 {
-    const auto parameter = nextParameter (effect::fade, nullptr, nullptr);
+    const auto parameter = frameParameter (effect::fade, nullptr, nullptr);
 
     const auto depth = limit (parameter.amount * 0.01f, 0.0f, 1.0f);
     const auto curve = limit (detailRamps[fadeCurve].getCurrentValue() * 0.01f, -1.0f, 1.0f);
-    const auto power = curve == 0.0f ? 1.0f : std::pow (4.0f, -curve);
+
+    if (curve != fadeCachedCurve)
+    {
+        fadePower = std::pow (4.0f, -curve);
+        fadeCachedCurve = curve;
+    }
+
+    const auto power = fadePower;
 
     const auto shape = [power] (double x)
     {
@@ -495,7 +599,7 @@ forcedinline void EffectChain::processFade (float& left, float& right, double sl
 
 forcedinline void EffectChain::processPhone (float& left, float& right, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::phone, follow, display);
+    const auto parameter = frameParameter (effect::phone, follow, display);
 
     if (parameter.mix <= silentMix)
         return;
@@ -508,7 +612,10 @@ forcedinline void EffectChain::processPhone (float& left, float& right, const Fo
         phoneLowCoefficient = onePoleCoefficient (limit (260.0f + 280.0f * t, 10.0f, 0.45f * rate), rate);
         phoneHighCoefficient = onePoleCoefficient (limit (4200.0f - 1700.0f * t, 10.0f, 0.45f * rate), rate);
         phoneDrive = 1.7f + 4.3f * t;
-        phoneDriveNormaliser = 1.0f / std::tanh (phoneDrive);
+
+        // 1 / tanh (k) = (1 + e^-2k) / (1 - e^-2k); k >= 1.7 keeps the difference well away from 0.
+        const auto e = fastMaths::exp (-2.0f * phoneDrive);
+        phoneDriveNormaliser = (1.0f + e) / (1.0f - e);
         phoneCachedT = t;
     }
 
@@ -518,21 +625,25 @@ forcedinline void EffectChain::processPhone (float& left, float& right, const Fo
 
     for (size_t c = 0; c < 2; ++c)
     {
-        auto& state = phoneState[c];
-        state[0] = flushTiny (state[0] + (band[c] - state[0]) * kl);
-        const auto high1 = band[c] - state[0];
-        state[1] = flushTiny (state[1] + (high1 - state[1]) * kl);
-        const auto high2 = high1 - state[1];
-        state[2] = flushTiny (state[2] + (high2 - state[2]) * kh);
-        state[3] = flushTiny (state[3] + (state[2] - state[3]) * kh);
-        band[c] = state[3];
+        auto& highState1 = phoneState[0][c];
+        auto& highState2 = phoneState[1][c];
+        auto& lowState1 = phoneState[2][c];
+        auto& lowState2 = phoneState[3][c];
+
+        highState1 = flushTiny (highState1 + (band[c] - highState1) * kl);
+        const auto high1 = band[c] - highState1;
+        highState2 = flushTiny (highState2 + (high1 - highState2) * kl);
+        const auto high2 = high1 - highState2;
+        lowState1 = flushTiny (lowState1 + (high2 - lowState1) * kh);
+        lowState2 = flushTiny (lowState2 + (lowState1 - lowState2) * kh);
+        band[c] = lowState2;
     }
 
     const auto mid = (band[0] + band[1]) * 0.5f;
     const auto sideScale = (1.0f - t) * 0.16f;
     const auto drive = phoneDrive * 1.35f;
-    const auto shapedLeft = std::tanh ((mid + (band[0] - mid) * sideScale) * drive) * phoneDriveNormaliser;
-    const auto shapedRight = std::tanh ((mid + (band[1] - mid) * sideScale) * drive) * phoneDriveNormaliser;
+    const auto shapedLeft = fastMaths::tanh ((mid + (band[0] - mid) * sideScale) * drive) * phoneDriveNormaliser;
+    const auto shapedRight = fastMaths::tanh ((mid + (band[1] - mid) * sideScale) * drive) * phoneDriveNormaliser;
 
     left = blend (left, shapedLeft, parameter.mix);
     right = blend (right, shapedRight, parameter.mix);
@@ -540,7 +651,7 @@ forcedinline void EffectChain::processPhone (float& left, float& right, const Fo
 
 forcedinline void EffectChain::processDistort (float& left, float& right, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::distort, follow, display);
+    const auto parameter = frameParameter (effect::distort, follow, display);
     const std::array<float, 2> input { left, right };
 
     // Amounts above 100 % cannot come from the controls; holding them keeps the drive finite.
@@ -558,9 +669,9 @@ forcedinline void EffectChain::processDistort (float& left, float& right, const 
     {
         // k = 10^(2.4 C) and k^-0.064, both from one exponent.
         const auto exponent = 2.4f * c * 2.302585093f;
-        distortDrive = (double) std::exp (exponent);
+        distortDrive = (double) fastMaths::exp (exponent);
         distortKnee = 0.85 * smoothstep ((double) c);
-        distortMakeUp = (double) std::exp (-0.064f * exponent) / (1.5 - distortKnee * 0.5);
+        distortMakeUp = (double) fastMaths::exp (-0.064f * exponent) / (1.5 - distortKnee * 0.5);
         distortBlendIn = smoothstep (limit (20.0 * (double) c, 0.0, 1.0));
         distortCachedC = c;
     }
@@ -643,7 +754,7 @@ float EffectChain::matchLevel (float inLeft, float inRight, float outLeft, float
 
 forcedinline void EffectChain::processLoFi (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::loFi, follow, display);
+    const auto parameter = frameParameter (effect::loFi, follow, display);
 
     if (parameter.mix <= silentMix)
         return;
@@ -684,7 +795,7 @@ forcedinline void EffectChain::processLoFi (float& left, float& right, double lf
 
 forcedinline void EffectChain::processVibrato (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::vibrato, follow, display);
+    const auto parameter = frameParameter (effect::vibrato, follow, display);
 
     if (parameter.mix <= silentMix)
     {
@@ -701,14 +812,14 @@ forcedinline void EffectChain::processVibrato (float& left, float& right, double
 
     depth = limit (depth * 0.01f, 0.0f, 2.0f);
 
-    auto& line = delayLines[vibratoLine];
+    const auto& line = lineSamples[vibratoLine];
     const auto index = writeIndices[vibratoLine];
-    line.getWritePointer (0)[index] = left;
-    line.getWritePointer (1)[index] = right;
+    line[0][index] = left;
+    line[1][index] = right;
 
-    const auto tap = tapFor (line.getNumSamples(), index, (v * 0.0025f * depth + 0.0045f) * sampleRate);
-    const auto wetLeft = readTap (line.getReadPointer (0), tap);
-    const auto wetRight = readTap (line.getReadPointer (1), tap);
+    const auto tap = tapAt (lineLengths[vibratoLine], index, (v * 0.0025f * depth + 0.0045f) * (float) sampleRate);
+    const auto wetLeft = readTap (line[0], tap);
+    const auto wetRight = readTap (line[1], tap);
     advanceLine (vibratoLine);
 
     left = blend (left, wetLeft, parameter.mix);
@@ -717,7 +828,7 @@ forcedinline void EffectChain::processVibrato (float& left, float& right, double
 
 forcedinline void EffectChain::processTremolo (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::tremolo, follow, display);
+    const auto parameter = frameParameter (effect::tremolo, follow, display);
 
     if (parameter.mix <= silentMix)
     {
@@ -742,7 +853,7 @@ forcedinline void EffectChain::processTremolo (float& left, float& right, double
 
 forcedinline void EffectChain::processFlanger (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::flanger, follow, display);
+    const auto parameter = frameParameter (effect::flanger, follow, display);
 
     if (parameter.mix <= silentMix)
     {
@@ -755,18 +866,18 @@ forcedinline void EffectChain::processFlanger (float& left, float& right, double
     const auto feedback = limit (detailRamps[flangerFeedback].getCurrentValue() * 0.01f, 0.0f, 1.5f);
 
     const auto v = lfoValue (flangerLfo, (m * 0.8f + 0.08f) * rateScale, lfoPhase, span);
-    const auto delay = ((v * 0.5f + 0.5f) * (0.004f * m + 0.001f) + 0.0005f) * sampleRate;
+    const auto delay = ((v * 0.5f + 0.5f) * (0.004f * m + 0.001f) + 0.0005f) * (float) sampleRate;
 
-    auto& line = delayLines[flangerLine];
+    const auto& line = lineSamples[flangerLine];
     const auto index = writeIndices[flangerLine];
     const auto feedbackGain = m * 0.62f * feedback;
     const std::array<float, 2> input { left, right };
     std::array<float, 2> flanged {};
-    const auto tap = tapFor (line.getNumSamples(), index, delay);
+    const auto tap = tapAt (lineLengths[flangerLine], index, delay);
 
     for (size_t c = 0; c < 2; ++c)
     {
-        auto* x = line.getWritePointer ((int) c);
+        auto* x = line[c];
         const auto w = readTap (x, tap);
         x[index] = flushTiny (limit (input[c] + w * feedbackGain, -1.5f, 1.5f));
         flanged[c] = (w + input[c]) * 0.65f;
@@ -780,7 +891,7 @@ forcedinline void EffectChain::processFlanger (float& left, float& right, double
 
 forcedinline void EffectChain::processPhaser (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::phaser, follow, display);
+    const auto parameter = frameParameter (effect::phaser, follow, display);
 
     if (parameter.mix <= silentMix)
     {
@@ -792,28 +903,37 @@ forcedinline void EffectChain::processPhaser (float& left, float& right, double 
     const auto rateScale = limit (detailRamps[phaserRate].getCurrentValue() * 0.01f, 0.25f, 4.0f);
     const auto v = lfoValue (phaserLfo, (0.7f * a + 0.08f) * rateScale, lfoPhase, span);
 
-    // Held below Nyquist so the all-pass stays stable at any sample rate.
-    const auto centre = std::min ((v * 0.5f + 0.5f) * (600.0f + 2600.0f * a) + 250.0f, 0.45f * (float) sampleRate);
-    const auto t = std::tan (juce::MathConstants<float>::pi * centre / (float) sampleRate);
-    const auto coefficient = (1.0f - t) / (1.0f + t);
+    // Held below Nyquist so the all-pass stays stable at any sample rate. The
+    // coefficient (1 - T) / (1 + T) with T = tan (pi f / rate) is tan (pi / 4 - pi f / rate).
+    const auto rate = (float) sampleRate;
+    const auto centre = std::min ((v * 0.5f + 0.5f) * (600.0f + 2600.0f * a) + 250.0f, 0.45f * rate);
+    const auto coefficient = fastMaths::tan (juce::MathConstants<float>::pi * (0.25f - centre / rate));
 
     // The ramped stage count's half is rounded to nearest, ties to even.
-    const auto half = detailRamps[phaserStageCount].getCurrentValue() * 0.5f;
-    const auto stages = 2 * (int) limit (std::nearbyint (finiteOr (half, 2.0f)), 1.0f, 4.0f);
+    const auto stageCount = detailRamps[phaserStageCount].getCurrentValue();
+
+    if (stageCount != phaserCachedStageCount)
+    {
+        phaserStages = 2 * (int) limit (std::nearbyint (finiteOr (stageCount * 0.5f, 2.0f)), 1.0f, 4.0f);
+        phaserCachedStageCount = stageCount;
+    }
 
     // Both channels stage by stage: two independent chains run side by side.
+    // y = x1 - c x + c y1, summed as (x1 + c y1) - c x: only c x waits for
+    // the stage before. The memories are flushed on their way to the next
+    // frame, off that path.
     auto x = std::array<float, 2> { left, right };
 
-    for (size_t stage = 0; stage < (size_t) stages; ++stage)
+    for (size_t stage = 0; stage < (size_t) phaserStages; ++stage)
     {
         auto& previousIn = phaserInput[stage];
         auto& previousOut = phaserOutput[stage];
 
         for (size_t c = 0; c < 2; ++c)
         {
-            const auto y = flushTiny (previousIn[c] - coefficient * x[c] + coefficient * previousOut[c]);
-            previousIn[c] = x[c];
-            previousOut[c] = y;
+            const auto y = (previousIn[c] + coefficient * previousOut[c]) - coefficient * x[c];
+            previousIn[c] = flushTiny (x[c]);
+            previousOut[c] = flushTiny (y);
             x[c] = y;
         }
     }
@@ -826,13 +946,14 @@ forcedinline void EffectChain::processPhaser (float& left, float& right, double 
 //==============================================================================
 forcedinline void EffectChain::processDelay (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::delay, follow, display);
-    auto& line = delayLines[delayLine];
+    const auto parameter = frameParameter (effect::delay, follow, display);
+    const auto& line = lineSamples[delayLine];
+    const auto n = lineLengths[delayLine];
     const auto index = writeIndices[delayLine];
     const auto rate = (float) sampleRate;
 
     auto wanted = parameter.amount * 0.001f * rate;
-    wanted = ! std::isfinite (wanted) || wanted < 1.0f ? 1.0f : std::min (wanted, (float) (line.getNumSamples() - 2));
+    wanted = ! std::isfinite (wanted) || wanted < 1.0f ? 1.0f : std::min (wanted, (float) (n - 2));
 
     if (delayGlideCountdown <= 0 && std::abs (wanted - delayTime) > 8.0f)
     {
@@ -844,13 +965,12 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
     const auto progress = isGliding ? (float) (delayGlideLength - delayGlideCountdown + 1) / (float) delayGlideLength : 0.0f;
 
     std::array<float, 2> dcBlocked {}, wet {};
-    const auto n = line.getNumSamples();
-    const auto currentTap = tapFor (n, index, delayTime);
-    const auto targetTap = isGliding ? tapFor (n, index, delayTarget) : currentTap;
+    const auto currentTap = tapAt (n, index, delayTime);
+    const auto targetTap = isGliding ? tapAt (n, index, delayTarget) : currentTap;
 
     for (size_t c = 0; c < 2; ++c)
     {
-        const auto* samples = line.getReadPointer ((int) c);
+        const auto* samples = line[c];
         const auto a = readTap (samples, currentTap);
         const auto b = isGliding ? readTap (samples, targetTap) : a;
         auto x = a + (b - a) * progress;
@@ -902,8 +1022,8 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
                          + straight * feedback * wet[0] + pingPong * feedback * wet[1];
     const auto writeRight = straight * inRight + straight * feedback * wet[1] + pingPong * dcBlocked[0];
 
-    line.getWritePointer (0)[index] = flushTiny (softClip (writeLeft));
-    line.getWritePointer (1)[index] = flushTiny (softClip (writeRight));
+    line[0][index] = flushTiny (softClip (writeLeft));
+    line[1][index] = flushTiny (softClip (writeRight));
     advanceLine (delayLine);
 
     if (isGliding && --delayGlideCountdown <= 0)
@@ -915,7 +1035,7 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
 
 forcedinline void EffectChain::processReverb (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
 {
-    const auto parameter = nextParameter (effect::reverb, follow, display);
+    const auto parameter = frameParameter (effect::reverb, follow, display);
     const auto rate = (float) sampleRate;
     const auto f = limit (finiteOr (parameter.amount * 0.01f, 0.0f), 0.0f, 1.0f);
 
@@ -941,32 +1061,35 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
     const auto k = 0.48f * f + 0.25f;
 
     // Pre-delay.
-    auto& preLine = delayLines[preDelayLine];
+    const auto& preLine = lineSamples[preDelayLine];
+    const auto preLength = lineLengths[preDelayLine];
     const auto preIndex = writeIndices[preDelayLine];
     const auto inLeft = tailGain * left;
     const auto inRight = tailGain * right;
     const auto preDelay = limit (detailRamps[reverbPreDelay].getCurrentValue() * 0.001f * rate,
-                                 0.0f, (float) (preLine.getNumSamples() - 2));
+                                 0.0f, (float) (preLength - 2));
 
-    preLine.getWritePointer (0)[preIndex] = inLeft;
-    preLine.getWritePointer (1)[preIndex] = inRight;
+    preLine[0][preIndex] = inLeft;
+    preLine[1][preIndex] = inRight;
 
     const auto usesPreDelay = preDelay >= 0.5f;
-    const auto preTap = tapFor (preLine.getNumSamples(), preIndex, preDelay);
-    const auto preLeft = usesPreDelay ? readTap (preLine.getReadPointer (0), preTap) : inLeft;
-    const auto preRight = usesPreDelay ? readTap (preLine.getReadPointer (1), preTap) : inRight;
+    const auto preTap = tapAt (preLength, preIndex, preDelay);
+    const auto preLeft = usesPreDelay ? readTap (preLine[0], preTap) : inLeft;
+    const auto preRight = usesPreDelay ? readTap (preLine[1], preTap) : inRight;
     advanceLine (preDelayLine);
 
     // The two lines' taps: A left, A right, B left, B right.
-    auto& lineA = delayLines[reverbLineA];
-    auto& lineB = delayLines[reverbLineB];
+    const auto& lineA = lineSamples[reverbLineA];
+    const auto& lineB = lineSamples[reverbLineB];
+    const auto lengthA = lineLengths[reverbLineA];
+    const auto lengthB = lineLengths[reverbLineB];
     const auto indexA = writeIndices[reverbLineA];
     const auto indexB = writeIndices[reverbLineB];
 
-    const auto tapA = tapFor (lineA.getNumSamples(), indexA, reverbTimeA);
-    const auto tapB = tapFor (lineB.getNumSamples(), indexB, reverbTimeB);
-    const auto tapsA = std::pair { tapA, isGliding ? tapFor (lineA.getNumSamples(), indexA, reverbTargetA) : tapA };
-    const auto tapsB = std::pair { tapB, isGliding ? tapFor (lineB.getNumSamples(), indexB, reverbTargetB) : tapB };
+    const auto tapA = tapAt (lengthA, indexA, reverbTimeA);
+    const auto tapB = tapAt (lengthB, indexB, reverbTimeB);
+    const auto tapsA = std::pair { tapA, isGliding ? tapAt (lengthA, indexA, reverbTargetA) : tapA };
+    const auto tapsB = std::pair { tapB, isGliding ? tapAt (lengthB, indexB, reverbTargetB) : tapB };
 
     const auto read = [this, isGliding, progress] (const float* samples, std::pair<LineTap, LineTap> taps, size_t memory)
     {
@@ -981,18 +1104,18 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
         return lowPass;
     };
 
-    const auto aL = read (lineA.getReadPointer (0), tapsA, 0);
-    const auto aR = read (lineA.getReadPointer (1), tapsA, 1);
-    const auto bL = read (lineB.getReadPointer (0), tapsB, 2);
-    const auto bR = read (lineB.getReadPointer (1), tapsB, 3);
+    const auto aL = read (lineA[0], tapsA, 0);
+    const auto aR = read (lineA[1], tapsA, 1);
+    const auto bL = read (lineB[0], tapsB, 2);
+    const auto bR = read (lineB[1], tapsB, 3);
 
     const auto coupling = 2.0f * limit (detailRamps[reverbDiffusion].getCurrentValue() * 0.01f, 0.0f, 1.0f);
     const auto write = [] (float x) { return flushTiny (limit (x, -1.5f, 1.5f)); };
 
-    lineA.getWritePointer (0)[indexA] = write (k * aL + preLeft + 0.07f * coupling * bR);
-    lineB.getWritePointer (0)[indexB] = write (k * bL + 0.55f * preLeft + 0.09f * coupling * aR);
-    lineA.getWritePointer (1)[indexA] = write (k * aR + preRight + 0.07f * coupling * bL);
-    lineB.getWritePointer (1)[indexB] = write (k * bR + 0.55f * preRight + 0.09f * coupling * aL);
+    lineA[0][indexA] = write (k * aL + preLeft + 0.07f * coupling * bR);
+    lineB[0][indexB] = write (k * bL + 0.55f * preLeft + 0.09f * coupling * aR);
+    lineA[1][indexA] = write (k * aR + preRight + 0.07f * coupling * bL);
+    lineB[1][indexB] = write (k * bR + 0.55f * preRight + 0.09f * coupling * aL);
 
     advanceLine (reverbLineA);
     advanceLine (reverbLineB);

@@ -93,6 +93,16 @@ private:
     /** effectParameter for an index known to be valid. */
     EffectParameter nextParameter (int effectIndex, const FollowOutput* follow, float* display) noexcept;
 
+    /** Effect e's amount and Mix as the ramps stand this frame, with Follow. */
+    EffectParameter frameParameter (int effectIndex, const FollowOutput* follow, float* display) const noexcept;
+
+    /** Follow's move of effect e's amount or Mix, and its display value. */
+    static EffectParameter withFollow (int effectIndex, EffectParameter parameter, const FollowOutput* follow, float* display) noexcept;
+
+    /** Steps every amount, Mix and detail ramp once; nothing to do once all
+        of them have arrived, which is most of the time. */
+    void advanceControlRamps() noexcept;
+
     /** One effect's LFO value -1..1 through its ramp: a whole number of cycles per span. */
     float lfoValue (int lfo, float rateHz, double lfoPhase, double spanSeconds) noexcept;
 
@@ -110,6 +120,10 @@ private:
     /** Delay and reverb line times from the current amount ramps, with no glide. */
     void resetTailTimes() noexcept;
 
+    /** Clears what the lines hold: only the part written since the last
+        clear, the rest is still silent. */
+    void clearWrittenLines() noexcept;
+
     void advanceLine (int line) noexcept;
 
     std::array<Ramp, numEffects> amountRamps;
@@ -124,8 +138,19 @@ private:
 
     std::array<juce::AudioBuffer<float>, numLines> delayLines;
 
-    // Phone: per channel two high-pass then two low-pass one-pole memories.
-    std::array<std::array<float, 4>, 2> phoneState {};
+    // The lines' sample pointers and lengths, fixed in prepare; and how far
+    // each line has been written since it was last cleared (writing starts
+    // at index 0 after a clear, so that is one number per line).
+    std::array<std::array<float*, 2>, numLines> lineSamples {};
+    std::array<int, numLines> lineLengths {};
+    std::array<bool, numLines> lineWrapped {};
+
+    // Frames until every amount, Mix and detail ramp has surely arrived.
+    int controlRampFrames = 0;
+    int longestControlRamp = 0;
+
+    // Phone: two high-pass then two low-pass one-pole memories, each for both channels.
+    std::array<std::array<float, 2>, 4> phoneState {};
     float phoneCachedT = -1.0f, phoneLowCoefficient = 0.0f, phoneHighCoefficient = 0.0f;
     float phoneDrive = 1.7f, phoneDriveNormaliser = 1.0f;
 
@@ -166,6 +191,11 @@ private:
 
     // Phaser: per stage, per channel, the previous input and output.
     std::array<std::array<float, 2>, maxPhaserStages> phaserInput {}, phaserOutput {};
+    float phaserCachedStageCount = -1.0f;
+    int phaserStages = 4;
+
+    // Fade.
+    float fadeCachedCurve = 0.0f, fadePower = 1.0f;
 
     std::array<int, numLines> writeIndices {};
 

@@ -705,6 +705,59 @@ TEST (EffectChain, ProcessingAllocatesNothing)
     EXPECT_EQ (guard.count(), 0u);
 }
 
+TEST (EffectChain, ResetLeavesNothingOfTheOldSound)
+{
+    struct Case
+    {
+        const char* name;
+        int loudFrames;   // before the reset
+        int resets;
+    };
+
+    // Shorter than every line, long enough for every line to wrap, and a
+    // second reset straight after the first.
+    const Case cases[] = {
+        { "part of each line written", 1000, 1 },
+        { "every line wrapped", 2 * 48000 + 123, 1 },
+        { "reset twice", 30000, 2 },
+    };
+
+    auto settings = withMix (effect::delay, 400.0f, 1.0f);
+
+    for (int e = 0; e < numEffects; ++e)
+        settings.effectMixes[(size_t) e] = 1.0f;
+
+    settings.effectAmounts = { 50.0f, 60.0f, 70.0f, 0.0f, 0.0f, 50.0f, 6.0f, 5.0f, 80.0f, 90.0f, 400.0f, 100.0f };
+    settings.delayFeedback = 90.0f;
+    settings.reverbPreDelay = 200.0f;
+    settings.flangerFeedback = 150.0f;
+
+    std::mt19937 random (5u);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const auto loud = [&] (int) { return noise (random); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ChainDriver driver (settings);
+        driver.run (c.loudFrames, loud, loud);
+
+        for (int r = 0; r < c.resets; ++r)
+            driver.chain.reset();
+
+        // Silence in must give exact silence out for longer than the longest line.
+        std::vector<float> left, right;
+        driver.run (60000, ChainDriver::silence, ChainDriver::silence, &left, &right);
+        EXPECT_EQ (peakIn (left, 0, 60000), 0.0f);
+        EXPECT_EQ (peakIn (right, 0, 60000), 0.0f);
+
+        // And the lines work on: a click after the reset comes back as echoes.
+        driver.run (1, [] (int) { return 0.5f; }, [] (int) { return 0.5f; });
+        driver.run (48000, ChainDriver::silence, ChainDriver::silence, &left, &right);
+        EXPECT_GT (peakIn (left, 60000, 108000), 0.01f);
+    }
+}
+
 TEST (EffectChain, ReadsDelayLinesBetweenSamples)
 {
     juce::AudioBuffer<float> line (2, 10);
