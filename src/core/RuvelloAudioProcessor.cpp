@@ -142,10 +142,10 @@ void RuvelloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     inputGain.reset ((int) std::floor (0.02 * sampleRate));
     inputGain.setCurrentAndTargetValue (inputGainTarget());
 
-    const auto channels = juce::jmax (1, getTotalNumInputChannels());
+    preparedChannels = juce::jmax (1, getTotalNumInputChannels());
     dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     dryWetMixer.setWetMixProportion (1.0f);
-    dryWetMixer.prepare ({ sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) channels });
+    dryWetMixer.prepare ({ sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) preparedChannels });
 
     displayState.sliceReady = false;
     displayState.resetFollowValues();
@@ -187,6 +187,8 @@ void RuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const auto settings = readEngineSettings();
     const auto beatsPerSample = transport.bpm / (60.0 * juce::jmax (getSampleRate(), 1.0));
 
+    // Never more channels than the mixer was prepared for.
+    const auto channels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     auto anchorPpq = transport.ppqPosition;
     auto anchorSample = 0;
     auto inputPeak = 0.0f;
@@ -195,7 +197,7 @@ void RuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
-        auto chunk = viewOf (buffer, start, length);
+        auto chunk = juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), channels, start, length);
         auto chunkTransport = transport;
 
         if (start > 0)

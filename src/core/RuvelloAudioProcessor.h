@@ -101,6 +101,7 @@ private:
 
     /** Blocks longer than this are processed in chunks of it. */
     int preparedBlockSize = 0;
+    int preparedChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvelloAudioProcessor)
 };
