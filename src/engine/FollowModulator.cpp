@@ -1,6 +1,7 @@
 #include "engine/FollowModulator.h"
 
 #include "engine/DenormalFlush.h"
+#include "engine/SafeMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace
 
     float clampToDescriptor (float value, const EffectDescriptor& d) noexcept
     {
-        return std::isfinite (value) ? std::clamp (value, d.minimum, d.maximum) : d.minimum;
+        return std::clamp (finiteOr (value, d.minimum), d.minimum, d.maximum);
     }
 
     bool hasFollowBlend (int target) noexcept
@@ -31,7 +32,7 @@ namespace
 
 float followCurve (float from, float to, int motion, float phase) noexcept
 {
-    auto p = std::isfinite (phase) ? phase : 0.0f;
+    auto p = finiteOr (phase, 0.0f);
     p -= std::floor (p);
 
     if (motion == 1)
@@ -47,7 +48,7 @@ FollowModulator::FollowModulator()
 
 void FollowModulator::prepare (double sampleRate) noexcept
 {
-    const auto rate = std::isfinite (sampleRate) ? std::max (1.0, sampleRate) : 44100.0;
+    const auto rate = std::max (1.0, finiteOr (sampleRate, 44100.0));
     coefficient = (float) (1.0 - std::exp (-1.0 / (rate * 0.002)));
 
     for (auto& slot : followSlots)
@@ -88,7 +89,7 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
         const auto v = followCurve (from, to, f.motion, f.source == 1 ? refreshPhase : stutterPhase);
 
         if (! slot.initialized)
-            slot.smoothedValue = std::isfinite (baseValues[t]) ? baseValues[t] : v;
+            slot.smoothedValue = finiteOr (baseValues[t], v);
 
         slot.smoothedValue = flushTiny (slot.smoothedValue + (v - slot.smoothedValue) * coefficient);
         out.values[t] = slot.smoothedValue;

@@ -2,6 +2,7 @@
 
 #include "engine/FollowModulator.h"
 #include "engine/Rounding.h"
+#include "engine/SafeMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,10 @@ namespace
     constexpr float minimumGate = 0.05f;
     constexpr float settleTolerance = 1.0e-7f;
 
-    float clampFinite (float value, float low, float high, float fallback) noexcept
-    {
-        return std::isfinite (value) ? std::clamp (value, low, high) : fallback;
-    }
-
     /** Samples the gate stays open for; a non-finite gate opens fully. */
     int openSamples (int length, float gate) noexcept
     {
-        const auto share = clampFinite (gate, minimumGate, 1.0f, 1.0f);
+        const auto share = std::clamp (finiteOr (gate, 1.0f), minimumGate, 1.0f);
         return std::clamp (roundHalfAway ((double) length * (double) share), 1, length);
     }
 
@@ -55,17 +51,17 @@ float gateWindow (int index, int length, float gate, int attack, int release) no
 float SliceGate::process (const EngineSettings& settings, float slicePhase, float refreshPhase, int sliceLength,
                           int attackSamples, int releaseSamples, float gateMix, float slew) noexcept
 {
-    const auto phase = std::isfinite (slicePhase) ? slicePhase : 0.0f;
+    const auto phase = finiteOr (slicePhase, 0.0f);
     const auto length = std::max (1, sliceLength);
-    const auto mix = clampFinite (gateMix, 0.0f, 1.0f, 1.0f);
-    slew = clampFinite (slew, 1.0e-6f, 1.0f, 1.0f);
+    const auto mix = std::clamp (finiteOr (gateMix, 1.0f), 0.0f, 1.0f);
+    slew = std::clamp (finiteOr (slew, 1.0f), 1.0e-6f, 1.0f);
     const auto wasFollowActive = followActive;
 
     if (! initialized || lastPhase > phase + 1.0e-6f)
     {
         const auto& f = settings.follow[(std::size_t) followTarget::gate];
-        const auto from = clampFinite (f.from, 5.0f, 100.0f, 100.0f);
-        const auto to = clampFinite (f.to, 5.0f, 100.0f, 100.0f);
+        const auto from = std::clamp (finiteOr (f.from, 100.0f), 5.0f, 100.0f);
+        const auto to = std::clamp (finiteOr (f.to, 100.0f), 5.0f, 100.0f);
         followActive = f.enabled;
         heldGate = followCurve (from, to, f.motion, refreshPhase) * 0.01f;
     }

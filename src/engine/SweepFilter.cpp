@@ -1,6 +1,7 @@
 #include "engine/SweepFilter.h"
 
 #include "engine/DenormalFlush.h"
+#include "engine/SafeMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,12 +21,6 @@ namespace
         return (int) std::floor (milliseconds * 0.001 * sampleRate);
     }
 
-    /** Non-finite settings fall back to the low end of their range. */
-    float clampFinite (float value, float low, float high) noexcept
-    {
-        return std::isfinite (value) ? std::clamp (value, low, high) : low;
-    }
-
     /** Blends between the taps of a four-stage cascade: h = 0 is the first
         stage, 3 the last. */
     float blendTaps (float t1, float t2, float t3, float t4, float h) noexcept
@@ -39,7 +34,7 @@ namespace
 
 void SweepFilter::prepare (double newSampleRate) noexcept
 {
-    sampleRate = std::isfinite (newSampleRate) ? std::max (1.0, newSampleRate) : 44100.0;
+    sampleRate = std::max (1.0, finiteOr (newSampleRate, 44100.0));
 
     positionRamp.reset (rampSteps (35.0, sampleRate));
     lowResonanceRamp.reset (rampSteps (25.0, sampleRate));
@@ -72,9 +67,9 @@ void SweepFilter::reset() noexcept
 void SweepFilter::setParameters (float filter, float lowPassResonance, int lowPassSlope,
                                  float highPassResonance, int highPassSlope) noexcept
 {
-    positionRamp.setTargetValue (std::isfinite (filter) ? std::clamp (filter, -1.0f, 1.0f) : 0.0f);
-    lowResonanceRamp.setTargetValue (clampFinite (lowPassResonance, 0.0f, 1.0f));
-    highResonanceRamp.setTargetValue (clampFinite (highPassResonance, 0.0f, 1.0f));
+    positionRamp.setTargetValue (std::clamp (finiteOr (filter, 0.0f), -1.0f, 1.0f));
+    lowResonanceRamp.setTargetValue (std::clamp (finiteOr (lowPassResonance, 0.0f), 0.0f, 1.0f));
+    highResonanceRamp.setTargetValue (std::clamp (finiteOr (highPassResonance, 0.0f), 0.0f, 1.0f));
     lowSlopeRamp.setTargetValue ((float) std::clamp (lowPassSlope, 0, 3));
     highSlopeRamp.setTargetValue ((float) std::clamp (highPassSlope, 0, 3));
 }
@@ -146,7 +141,7 @@ void SweepFilter::processFrame (float& left, float& right, float followPosition,
 {
     const auto rampPosition = positionRamp.getNextValue();
     const auto followsPosition = followPosition >= -1.0f && followPosition <= 1.0f;   // false for NaN too
-    const auto weight = std::isfinite (followWeight) ? std::clamp (followWeight, 0.0f, 1.0f) : 0.0f;
+    const auto weight = std::clamp (finiteOr (followWeight, 0.0f), 0.0f, 1.0f);
 
     position = followsPosition ? rampPosition + (followPosition - rampPosition) * weight
                                : rampPosition;
