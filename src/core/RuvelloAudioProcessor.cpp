@@ -2,6 +2,7 @@
 
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
+#include "core/StateMigration.h"
 #include "engine/Rounding.h"
 
 #include <cmath>
@@ -63,7 +64,9 @@ RuvelloAudioProcessor::RuvelloAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "RuvelloState", createParameterLayout())
+      parameters (*this, nullptr, "RuvelloState", createParameterLayout()),
+      presetLibrary (parameters, {}),
+      timingMode (parameters)
 {
     displayState.gateLevel = 1.0f;
     displayState.resetFollowValues();
@@ -117,15 +120,36 @@ bool RuvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 //==============================================================================
 void RuvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+    removeUnusedParams (state);
+    resolveTimingModeConflict (state, timingMode.mode.load());
+
+    if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void RuvelloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    if (data == nullptr)
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    // An exact match: a differently cased root is some other program's state.
+    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+    migratePluginState (state);
+
+    // Parameters the state does not hold take their defaults rather than
+    // this instance's values, so a project sounds the same in any instance.
+    settleParameterValues (state, parameters);
+
+    parameters.replaceState (state);
+
+    if (storedFactoryPresetIndex (parameters.state) < 0)
+        parameters.state.setProperty ("selectedPreset", -1, nullptr);
 }
 
 //==============================================================================
@@ -137,6 +161,8 @@ float RuvelloAudioProcessor::inputGainTarget() const noexcept
 
 void RuvelloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumInputChannels());
+
     preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     inputGain.reset ((int) std::floor (0.02 * sampleRate));
@@ -151,18 +177,14 @@ void RuvelloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     displayState.resetFollowValues();
 
     hasLastTransport = false;
-    autoStutterActive = false;
     lastBlockLength = 0;
-    autoStutterStepCounter = 0;
-    autoStutterSilentSamples = 0;
-    autoStutterElapsedBeats = 0.0;
-    autoStutterBarIndex = -1;
-    autoStutterGridSynced = true;
+    autoStutter.prepare();
     autoStutterDisplayStep = -1;
 }
 
 void RuvelloAudioProcessor::releaseResources()
 {
+    engine.reset();
     dryWetMixer.reset();
     displayState.resetFollowValues();
     autoStutterDisplayStep = -1;
@@ -306,8 +328,10 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::findLoopS
     return LoopSplit { v, t.loopStartPpq + overshoot };
 }
 
-void RuvelloAudioProcessor::processSegment (juce::AudioBuffer<float>&, const EngineSettings&, const TransportState&)
+void RuvelloAudioProcessor::processSegment (juce::AudioBuffer<float>& segment, const EngineSettings& settings,
+                                            const TransportState& transport)
 {
+    engine.process (segment, settings, transport, displayState);
 }
 
 } // namespace ruvello

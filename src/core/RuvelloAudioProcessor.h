@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/AutoStutterScheduler.h"
+#include "core/AutoStutterTimingMode.h"
 #include "engine/EffectDescriptor.h"
 #include "engine/EngineSettings.h"
 #include "engine/RelaxedAtomic.h"
 #include "engine/StutterDisplayState.h"
+#include "engine/StutterEngine.h"
 #include "engine/TransportState.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -16,9 +20,9 @@
 namespace ruvello
 {
 
-/** The plug-in's one processor per instance: parameters, display record,
-    host transport and settings snapshots, input gain, metering and the split
-    of a block at a host loop restart. */
+/** The plug-in's one processor per instance: parameters, presets, saved
+    state, display record, host transport and settings snapshots, input gain,
+    metering and the split of a block at a host loop restart. */
 class RuvelloAudioProcessor final : public juce::AudioProcessor
 {
 public:
@@ -52,7 +56,17 @@ public:
     EngineSettings readEngineSettings() const;
 
     juce::AudioProcessorValueTreeState parameters;
+
+    /** Factory and user presets, favourites and the selection. [message thread] */
+    PresetLibrary presetLibrary;
+
     StutterDisplayState displayState;
+
+    /** Keeps the Auto Stutter timing switches exclusive; its mode tells which is in force. */
+    AutoStutterTimingMode timingMode;
+
+    /** The sound: captures and repeats slices of the input. [audio thread] */
+    StutterEngine engine;
 
     /** The Auto Stutter step shown by the editor, -1 for none. [audio thread writes] */
     RelaxedAtomic<int> autoStutterDisplayStep { -1 };
@@ -90,14 +104,7 @@ private:
     bool lastIsPlaying = false;
     bool hasLastTransport = false;
 
-    bool autoStutterActive = false;
-    std::int64_t autoStutterBarIndex = -1;
-    std::int64_t autoStutterStepCounter = 0;
-    std::int64_t autoStutterSilentSamples = 0;
-    double autoStutterElapsedBeats = 0.0;
-    bool autoStutterGridSynced = true;
-    int autoStutterStepRate = 1;
-    int autoStutterStepTiming = 0;
+    AutoStutterScheduler autoStutter;
 
     /** Blocks longer than this are processed in chunks of it. */
     int preparedBlockSize = 0;

@@ -13,7 +13,11 @@ void CaptureRing::prepare (int numChannels, int capacity)
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != frames)
         buffer.setSize (channels, frames);
 
-    buffer.clear();
+    // Written rather than merely cleared: a fresh allocation may be lazily
+    // zeroed by the system, and its first touch on the audio thread would fault.
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.0f, frames);
+
     writeIndex = 0;
     filled = 0;
 }

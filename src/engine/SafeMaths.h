@@ -24,4 +24,16 @@ inline double wrapPhase (double x) noexcept
     return phase < 1.0 ? phase : 0.0;
 }
 
+/** Moves a phase 0..1 on by an increment of at most 1, wrapping at 1. */
+inline void advancePhase (double& phase, double increment) noexcept
+{
+    phase += increment;
+
+    if (phase >= 1.0)
+        phase -= 1.0;
+
+    if (! (phase >= 0.0 && phase < 1.0))
+        phase = wrapPhase (phase);
+}
+
 } // namespace ruvello

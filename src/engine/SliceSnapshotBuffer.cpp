@@ -19,7 +19,10 @@ void SliceSnapshotBuffer::prepare (int numChannels, int maxSamplesToHold, double
         if (slot.getNumChannels() != maxChannels || slot.getNumSamples() != maxSamples)
         {
             slot.setSize (maxChannels, maxSamples);
-            slot.clear();
+
+            // Written, not just cleared, so that no page is first touched by a publish.
+            for (int c = 0; c < maxChannels; ++c)
+                juce::FloatVectorOperations::fill (slot.getWritePointer (c), 0.0f, maxSamples);
         }
     }
 

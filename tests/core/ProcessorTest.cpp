@@ -19,6 +19,10 @@ namespace
         return layout;
     }
 
+    /** The sound's default output level of -1 dB: with no slice captured yet
+        the processor passes its (gained) input times this. */
+    const float outputGain = std::pow (10.0f, -1.0f * 0.05f);
+
     /** A host loop over quarter notes [start, end) while playing. */
     juce::AudioPlayHead::PositionInfo loopingAt (double bpm, double ppq, double start, double end)
     {
@@ -131,7 +135,7 @@ TEST (Processor, InputGainRampsOverTwentyMilliseconds)
         const auto expectedAt = [&] (int i)
         {
             const auto steps = (float) juce::jmin (i + 1, c.rampSamples);
-            return 0.25f * (1.0f + (targetGain - 1.0f) * steps / (float) c.rampSamples);
+            return outputGain * 0.25f * (1.0f + (targetGain - 1.0f) * steps / (float) c.rampSamples);
         };
 
         for (const auto i : { 0, 1, c.rampSamples / 2, c.rampSamples - 2, c.rampSamples - 1, c.rampSamples, 2000 })
@@ -149,7 +153,7 @@ TEST (Processor, MetersTakeThePeakAndDecayPerBlockInSilence)
     auto loud = test::constantBuffer (2, 512, 0.5f);
     harness.process (loud);
     EXPECT_FLOAT_EQ (harness.processor.displayState.inputLevel.load(), 0.5f);
-    EXPECT_FLOAT_EQ (harness.processor.displayState.outputLevel.load(), 0.5f);
+    EXPECT_FLOAT_EQ (harness.processor.displayState.outputLevel.load(), 0.5f * outputGain);
 
     auto expected = 0.5f;
 
@@ -183,19 +187,20 @@ TEST (Processor, SplitsABlockAtTheHostLoopEndWithSmoothstepFades)
     for (int channel = 0; channel < 2; ++channel)
     {
         // 96 samples of fade on each side of the split at 48 kHz.
-        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample - 97), 0.5f);
-        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample - 96), 0.5f);
-        EXPECT_LT (buffer.getSample (channel, splitSample - 95), 0.5f);
+        const auto level = 0.5f * outputGain;
+        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample - 97), level);
+        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample - 96), level);
+        EXPECT_LT (buffer.getSample (channel, splitSample - 95), level);
         EXPECT_EQ (buffer.getSample (channel, splitSample - 1), 0.0f);
         EXPECT_EQ (buffer.getSample (channel, splitSample), 0.0f);
-        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample + 95), 0.5f);
-        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample + 96), 0.5f);
+        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample + 95), level);
+        EXPECT_FLOAT_EQ (buffer.getSample (channel, splitSample + 96), level);
 
         // Smoothstep: the middle of each fade is at half gain.
         const auto t = 47.0f / 95.0f;
         const auto rise = (3.0f - 2.0f * t) * t * t;
-        EXPECT_NEAR (buffer.getSample (channel, splitSample - 96 + 47), 0.5f * (1.0f - rise), 1.0e-6f);
-        EXPECT_NEAR (buffer.getSample (channel, splitSample + 47), 0.5f * rise, 1.0e-6f);
+        EXPECT_NEAR (buffer.getSample (channel, splitSample - 96 + 47), level * (1.0f - rise), 1.0e-6f);
+        EXPECT_NEAR (buffer.getSample (channel, splitSample + 47), level * rise, 1.0e-6f);
     }
 
     // The next block continues from the loop start: neither a jump nor a new wrap.
@@ -223,7 +228,7 @@ TEST (Processor, DoesNotSplitWhenTheLoopEndIsOutsideTheBlock)
         harness.process (buffer);
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_FLOAT_EQ (buffer.getSample (0, i), 0.5f) << i;
+            ASSERT_FLOAT_EQ (buffer.getSample (0, i), 0.5f * outputGain) << i;
     }
 }
 
@@ -263,7 +268,7 @@ TEST (Processor, ProcessesBlocksLargerThanPreparedInChunks)
     harness.process (big);
 
     for (int i = 0; i < big.getNumSamples(); ++i)
-        ASSERT_FLOAT_EQ (big.getSample (1, i), 0.5f) << i;
+        ASSERT_FLOAT_EQ (big.getSample (1, i), 0.5f * outputGain) << i;
 
     // The meters decayed once for the whole host block, not once per chunk.
     auto silence = test::constantBuffer (2, 1000, 0.0f);
@@ -287,8 +292,8 @@ TEST (Processor, SplitsAtAHostLoopEndInsideALaterChunk)
 
     EXPECT_EQ (buffer.getSample (0, 299), 0.0f);
     EXPECT_EQ (buffer.getSample (0, 300), 0.0f);
-    EXPECT_FLOAT_EQ (buffer.getSample (0, 200), 0.5f);
-    EXPECT_FLOAT_EQ (buffer.getSample (0, 400), 0.5f);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 200), 0.5f * outputGain);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 400), 0.5f * outputGain);
 
     harness.playHead.report = loopingAt (120.0, 212.0 / 24000.0, 0.0, 4.0);
     const auto next = harness.processor.readTransport (512);

@@ -1,0 +1,826 @@
+#include "engine/StutterEngine.h"
+
+#include "engine/FadeCurves.h"
+#include "engine/FiniteSettings.h"
+#include "engine/NoteDivisions.h"
+#include "engine/Rounding.h"
+#include "engine/SafeMaths.h"
+#include "engine/SoftClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ruvello
+{
+namespace
+{
+    constexpr double defaultSampleRate = 44100.0;
+    constexpr double highestSampleRate = 1.0e6;
+    constexpr float silenceDb = -100.0f;
+    constexpr float initialOutputDb = -1.0f;
+
+    /** dB to linear, 0 at -100 dB or below; the one conversion for the
+        initial and every later target, so that -1 dB set on a fresh engine
+        starts no ramp. */
+    float outputGainOf (float db) noexcept
+    {
+        return db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+}
+
+StutterEngine::StutterEngine() = default;
+
+//==============================================================================
+void StutterEngine::prepare (double newSampleRate, int, int numChannels)
+{
+    sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, 1.0, highestSampleRate) : defaultSampleRate;
+    channels = std::clamp (numChannels, 1, 2);
+    maxSliceSamples = (int) std::ceil (12.0 * sampleRate);
+    maxPreRollSamples = (int) std::ceil (0.05 * sampleRate);
+
+    captureRing.prepare (channels, std::max (1, maxSliceSamples + maxPreRollSamples + 1));
+
+    for (auto& slot : sliceSlots)
+    {
+        if (slot.getNumChannels() != channels || slot.getNumSamples() != maxSliceSamples + maxPreRollSamples)
+            slot.setSize (channels, maxSliceSamples + maxPreRollSamples);
+
+        // Written, not just cleared, so that no page is first touched by a capture.
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill (slot.getWritePointer (c), 0.0f, slot.getNumSamples());
+    }
+
+    slotUsed = {};
+
+    const auto transitionSamples = std::max (2, (int) std::ceil (0.024 * sampleRate));
+
+    if (transitionBuffer.getNumChannels() != 3 || transitionBuffer.getNumSamples() != transitionSamples)
+        transitionBuffer.setSize (3, transitionSamples);
+
+    transitionBuffer.clear();
+
+    snapshot.prepare (channels, maxSliceSamples, sampleRate);
+
+    initialiseRamp (sliceActiveRamp, 12.0, sampleRate, 0.0f);
+    initialiseRamp (runningRamp, 12.0, sampleRate, 0.0f);
+    initialiseRamp (mixRamp, 15.0, sampleRate, 0.5f);
+    initialiseRamp (widthRamp, 30.0, sampleRate, 1.0f);
+    initialiseRamp (outputGainRamp, 25.0, sampleRate, outputGainOf (initialOutputDb));
+    initialiseRamp (gateMixRamp, 12.0, sampleRate, 1.0f);
+    initialiseRamp (gateAttackRamp, 25.0, sampleRate, 0.0f);
+    initialiseRamp (gateReleaseRamp, 35.0, sampleRate, 0.0f);
+    initialiseRamp (filterMixRamp, 18.0, sampleRate, 1.0f);
+    initialiseRamp (smoothRamp, 35.0, sampleRate, (float) (0.01 * sampleRate));
+    initialiseRamp (fadeInRamp, 30.0, sampleRate, 0.0f);
+    initialiseRamp (fadeOutRamp, 30.0, sampleRate, 0.0f);
+
+    reset();
+}
+
+void StutterEngine::clearSliceSlots() noexcept
+{
+    // Only what the last captures wrote is cleared: nothing reads a slot
+    // beyond the slice it holds, and clearing 12 s twice would be a spike.
+    for (size_t i = 0; i < sliceSlots.size(); ++i)
+    {
+        auto& slot = sliceSlots[i];
+        const auto used = std::min (slotUsed[i], slot.getNumSamples());
+
+        for (int c = 0; c < slot.getNumChannels(); ++c)
+            juce::FloatVectorOperations::clear (slot.getWritePointer (c), used);
+
+        slotUsed[i] = 0;
+    }
+}
+
+void StutterEngine::reset() noexcept
+{
+    captureRing.clear();
+    clearSliceSlots();
+
+    freePhase = 0.0;
+    sliceActiveRamp.setCurrentAndTargetValue (0.0f);
+    runningRamp.setCurrentAndTargetValue (0.0f);
+    smoothRamp.setCurrentAndTargetValue ((float) (0.01 * sampleRate));
+    gateAttackRamp.setCurrentAndTargetValue (0.0f);
+    gateReleaseRamp.setCurrentAndTargetValue (0.0f);
+
+    sliceLength = 0;
+    sliceTiming = {};
+    sliceFromOnset = false;
+    slicePreRoll = 0;
+    playPosition = 0.0;
+    activeSlot = 0;
+    previousSlot = 0;
+    previousLength = 0;
+    previousTiming = {};
+    previousFromOnset = false;
+    previousPreRoll = 0;
+    previousPlayPosition = 0.0;
+    spliceLength = 1;
+    previousSpliceLength = 1;
+    swapStats = {};
+    swapLength = 1;
+    swapCountdown = 0;
+    swapFromExtend = false;
+    reverseNow = false;
+    reversePrevious = false;
+    sliceValid = false;
+    recapturePending = false;
+    sliceCaptureCount = 0;
+    samplesToNextRefresh = 1.0;
+    captureDelay = 0;
+    captureAtPpq = -1.0;
+    refreshDue = false;
+    captureNewest = false;
+    extendActive = false;
+    realignRefresh = false;
+    reverseFadeLength = 1;
+    reverseFadeCountdown = 0;
+    declickLength = 1;
+    declickCountdown = 0;
+    declickStart = {};
+    declickOffset = {};
+    declickArmed = false;
+    lastOutput = {};
+    transitionRenderLength = 1;
+    transitionCountdown = 0;
+    duckLength = 1;
+    duckCountdown = 0;
+    duckSkipFirst = false;
+    duckKind = 0;
+    overviewColumn = -1;
+    overviewMin = 0.0f;
+    overviewMax = 0.0f;
+    overviewStarted = false;
+    firstSliceFade = false;
+    inputSeen = false;
+    inputBeforeStart = false;
+    samplesSinceInput = 0;
+    jumpSeen = false;
+    outputActive = false;
+    lastRate = -1;
+    lastRefresh = -1;
+    lastMode = -1;
+    lastFreeTime = -1.0f;
+    lastBpm = 0.0;
+
+    divisions = {};
+    effectLfoPhase = 0.0;
+}
+
+//==============================================================================
+double StutterEngine::smoothingTimeMs (const EngineSettings& s) noexcept
+{
+    return 2.0 + (std::max ((double) s.smooth, 2.0) - 2.0) * std::clamp ((double) s.smoothMix, 0.0, 1.0);
+}
+
+StutterEngine::BlockContext StutterEngine::makeBlockContext (const EngineSettings& settings,
+                                                             const TransportState& transport,
+                                                             int numSamples) const noexcept
+{
+    BlockContext ctx;
+    ctx.settings = withFiniteValues (settings);
+    ctx.transport = transport;
+
+    const auto finitePosition = std::isfinite (transport.ppqPosition);
+    const auto finiteTempo = std::isfinite (transport.bpm);
+
+    // Lengths and phases are computed from a finite position and a tempo
+    // within the host range; whether the host grid can be followed is
+    // decided on what the host really reported.
+    ctx.transport.bpm = std::isnan (transport.bpm) ? 120.0 : std::clamp (transport.bpm, 20.0, 400.0);
+    ctx.transport.ppqPosition = finitePosition ? transport.ppqPosition : 0.0;
+
+    ctx.beatsPerSample = ctx.transport.bpm / (60.0 * sampleRate);
+    ctx.numSamples = numSamples;
+    ctx.stopped = transport.hasPosition && ! transport.isPlaying;
+    ctx.processing = ctx.settings.power && ! ctx.stopped;
+    ctx.hostSynced = transport.hasPosition && transport.isPlaying && finitePosition && finiteTempo && transport.bpm > 0.0;
+    ctx.freeMode = ctx.settings.mode == timingMode::free;
+    ctx.smoothingMs = smoothingTimeMs (ctx.settings);
+    ctx.voiceDeclickLength = std::max (2, roundHalfAway (0.002 * sampleRate));
+
+    const auto& s = ctx.settings;
+    const auto tempo = ctx.transport.bpm;
+    ctx.stutterDivisionSamples = divisionSamples (tempo, sampleRate, s.rate, s.mode, s.freeTime, maxSliceSamples);
+    ctx.refreshDivisionSamples = std::max (1.0, divisionSeconds (tempo, s.refresh, s.mode, s.freeTime) * sampleRate);
+
+    if (ctx.hostSynced && ! ctx.freeMode)
+    {
+        ctx.refreshPhaseAtStart = divisionPhase (ctx.transport.ppqPosition, s.refresh, s.mode);
+        ctx.refreshPhasePerSample = ctx.beatsPerSample / divisionQuarterNotes (s.refresh, s.mode);
+    }
+
+    return ctx;
+}
+
+TransportState StutterEngine::transportAtSample (const BlockContext& ctx, int index) const noexcept
+{
+    auto t = ctx.transport;
+    t.ppqPosition = ctx.transport.ppqPosition + index * ctx.beatsPerSample;
+    t.jumped = false;
+    return t;
+}
+
+//==============================================================================
+void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettings& settings,
+                             const TransportState& transport, StutterDisplayState& display) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    const auto blockChannels = block.getNumChannels();
+
+    // Unprepared, or a block without audio: nothing to render into.
+    if (blockChannels <= 0 || sliceSlots[0].getNumSamples() == 0)
+        return;
+
+    auto ctx = makeBlockContext (settings, transport, numSamples);
+
+    auto followDisplay = emptyFollowValues();
+
+    handleTransportEvents (ctx, display);
+    handleFreezeDuringRefresh (ctx);
+    handleReverseChange (ctx);
+    handleTimingChange (ctx);
+    realignRefreshGrid (ctx);
+
+    if (ctx.processing)
+        captureAtBlockStart (ctx, display);
+
+    ctx.sliceActive = ctx.processing && sliceValid;
+
+    if (! ctx.processing)
+    {
+        overviewColumn = -1;
+        overviewStarted = false;
+        display.processedWaveValid = false;
+    }
+
+    updateBlockRamps (ctx);
+    updateDivisionLengths (ctx);
+    updateHostSync (ctx);
+
+    // Follow's base values (the controls' own values in display units) are
+    // taken here, once per block.
+
+    auto* const* data = block.getArrayOfWritePointers();
+    ctx.leftData = data[0];
+    ctx.rightData = data[blockChannels > 1 ? 1 : 0];
+    const float* inputChannels[2] = { ctx.leftData, ctx.rightData };
+
+    SampleContext x;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        x.index = k;
+        x.position = ctx.transport.ppqPosition + k * ctx.beatsPerSample;
+
+        readInputFrame (ctx, x);
+        runScheduledCaptures (ctx, x, display);
+        captureRing.pushFrame (inputChannels, blockChannels, k);
+        trackOnset (ctx, x);
+        advanceSampleRamps (x);
+        updateSamplePhases (ctx, x);
+
+        // The Follow modulator runs here while a slice plays, and the slice
+        // gates set x.gateLevels from x.slicePhase and x.refreshPhase;
+        // without a gate both slots stay fully open.
+
+        renderVoice (ctx, x);
+        advancePlayPosition();
+        runRefreshCountdown (ctx, x);
+        applyDuckAndTransition (x);
+
+        if (ctx.sliceActive)
+            collectProcessedWave (x, display);
+
+        // The sweep filter acts here on the wet frame, blended by x.filterMix;
+        // with the filter neutral the frame passes unchanged.
+
+        applyWidth (x);
+
+        // The effect chain acts here while a slice plays, on the LFO phase
+        // effectLfoPhase over effectLfoSpanSeconds.
+
+        advancePhase (effectLfoPhase, effectLfoIncrement);
+
+        mixAndWriteOutput (ctx, x);
+    }
+
+    writeBlockDisplay (ctx, display, followDisplay);
+}
+
+//==============================================================================
+void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDisplayState& display) noexcept
+{
+    const auto& t = ctx.transport;
+    const auto& s = ctx.settings;
+    const auto jump = t.jumped && ! ctx.stopped;
+    const auto firstJumpBlock = jump && ! jumpSeen;
+
+    if (firstJumpBlock || t.loopWrapped)
+    {
+        // The Follow modulator and both slice gates restart here too.
+        freePhase = 0.0;
+    }
+
+    if (t.loopWrapped && ! ctx.stopped)
+    {
+        if (! s.freeze)
+        {
+            const auto remembered = lastOutput;
+            const auto wasActive = outputActive;
+
+            reset();
+
+            if (wasActive && ! t.skipDeclick)
+                startOutputDeclick (remembered[0], remembered[1], 4.0f);
+
+            display.sliceReady = false;
+            display.playPosition = 0.0f;
+
+            for (auto& peak : display.slicePeaks)
+                peak = 0.0f;
+        }
+        else if (sliceValid && sliceLength > 0)
+        {
+            restartFrozenSliceInPhase (ctx);
+        }
+    }
+
+    if (firstJumpBlock)
+    {
+        if (s.freeze && sliceValid)
+        {
+            // The frozen slice stays; everything around it starts afresh.
+            // The sweep filter and the effect chain restart here too.
+            captureRing.clear();
+            playPosition = 0.0;
+            previousPlayPosition = 0.0;
+            previousLength = 0;
+            sliceFromOnset = false;
+            swapCountdown = 0;
+            reverseFadeCountdown = 0;
+            clearRefreshScheduling (ctx);
+            sliceActiveRamp.setCurrentAndTargetValue (0.0f);
+        }
+        else
+        {
+            reset();
+        }
+    }
+
+    jumpSeen = jump;
+}
+
+void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
+{
+    const auto& s = ctx.settings;
+
+    // The sweep filter and the effect chain restart here, the chain with
+    // keep-running off.
+
+    previousSlot = activeSlot;
+    previousLength = sliceLength;
+    previousTiming = sliceTiming;
+    previousFromOnset = sliceFromOnset;
+    previousPreRoll = slicePreRoll;
+    previousPlayPosition = playPosition;
+    previousSpliceLength = spliceLength;
+    sliceFromOnset = false;
+
+    auto position = roundHalfAway (divisionPhase (ctx.transport.ppqPosition, s.rate, s.mode) * sliceLength);
+
+    if (position >= sliceLength)
+        position = 0;
+
+    playPosition = std::clamp (position, 0, sliceLength - 1);
+
+    swapLength = frozenRestartCrossfadeLength (ctx.smoothingMs);
+    swapCountdown = swapLength;
+
+    clearRefreshScheduling (ctx);
+    reverseFadeCountdown = 0;
+}
+
+void StutterEngine::clearRefreshScheduling (const BlockContext& ctx) noexcept
+{
+    recapturePending = false;
+    captureDelay = 0;
+    refreshDue = false;
+    captureNewest = false;
+    extendActive = false;
+    swapFromExtend = false;
+    captureAtPpq = -1.0;
+    samplesToNextRefresh = samplesToNextRefreshFrom (ctx, ctx.transport.ppqPosition);
+}
+
+void StutterEngine::handleFreezeDuringRefresh (const BlockContext& ctx) noexcept
+{
+    if (! (ctx.settings.freeze && sliceValid && refreshDue))
+        return;
+
+    // The output was ducked to the dry input for a refresh that freeze now
+    // cancels: bring the slice back.
+    if (! captureNewest && ! extendActive && outputActive)
+    {
+        startOutputDeclick (lastOutput[0], lastOutput[1], 4.0f);
+        duckKind = 2;
+        duckLength = std::max (2, roundHalfAway (0.006 * sampleRate));
+        duckCountdown = duckLength;
+        duckSkipFirst = false;
+    }
+
+    recapturePending = false;
+    captureDelay = 0;
+    refreshDue = false;
+    captureNewest = false;
+    extendActive = false;
+    captureAtPpq = -1.0;
+    realignRefresh = true;
+}
+
+void StutterEngine::handleReverseChange (const BlockContext& ctx) noexcept
+{
+    if (ctx.settings.reverse == reverseNow)
+        return;
+
+    reversePrevious = reverseNow;
+    reverseNow = ctx.settings.reverse;
+    startReverseCrossfade (ctx.smoothingMs);
+}
+
+void StutterEngine::startReverseCrossfade (double smoothingMs) noexcept
+{
+    if (! sliceValid || sliceLength <= 2)
+    {
+        reverseFadeCountdown = 0;
+        return;
+    }
+
+    const auto wanted = std::max (roundHalfAway (0.003 * sampleRate),
+                                  roundHalfAway (std::max (0.0, smoothingMs) * 0.001 * sampleRate));
+    reverseFadeLength = std::clamp (wanted, 2, std::max (2, sliceLength / 4));
+    reverseFadeCountdown = reverseFadeLength;
+}
+
+int StutterEngine::frozenRestartCrossfadeLength (double smoothingMs) const noexcept
+{
+    const auto wanted = std::min (roundHalfAway (0.006 * sampleRate),
+                                  std::max (spliceLength, roundHalfAway (smoothingMs * 0.001 * sampleRate)));
+
+    return wanted < 1 ? 1 : std::min (wanted, std::max (1, std::min (sliceLength / 4, maxPreRollSamples)));
+}
+
+void StutterEngine::handleTimingChange (const BlockContext& ctx) noexcept
+{
+    const auto& s = ctx.settings;
+    const auto tempo = ctx.transport.bpm;
+
+    const auto rateChanged = s.rate != lastRate || s.mode != lastMode
+                          || (ctx.freeMode && std::abs (s.freeTime - lastFreeTime) > 0.01f);
+    const auto refreshChanged = s.refresh != lastRefresh || std::abs (tempo - lastBpm) > 0.01;
+
+    if (rateChanged || refreshChanged)
+    {
+        const auto kindOneDuckRuns = duckKind == 1 && duckCountdown > 0;
+
+        // A grid refresh waiting on the dry input is cancelled below as
+        // well, and the slice would come back with a jump: that case gets
+        // the transition too.
+        if ((rateChanged || kindOneDuckRuns || isGridRefreshWaiting()) && sliceValid && outputActive && ctx.processing)
+            renderTransition (ctx);
+
+        if (duckKind == 1)
+        {
+            duckKind = 0;
+            duckCountdown = 0;
+            duckSkipFirst = false;
+        }
+
+        if (! sliceValid || rateChanged)
+            recapturePending = true;
+
+        captureDelay = 0;
+        captureAtPpq = -1.0;
+        refreshDue = false;
+        captureNewest = false;
+        extendActive = false;
+
+        if (sliceValid && refreshChanged)
+            samplesToNextRefresh = samplesToNextRefreshFrom (ctx, ctx.transport.ppqPosition);
+    }
+
+    lastRate = s.rate;
+    lastRefresh = s.refresh;
+    lastMode = s.mode;
+    lastFreeTime = s.freeTime;
+    lastBpm = tempo;
+}
+
+void StutterEngine::realignRefreshGrid (BlockContext& ctx) noexcept
+{
+    const auto& s = ctx.settings;
+    const auto& t = ctx.transport;
+
+    if (realignRefresh && ! s.freeze && ctx.processing && sliceValid)
+    {
+        samplesToNextRefresh = samplesToNextRefreshFrom (ctx, t.ppqPosition);
+        realignRefresh = false;
+    }
+
+    // Host drift: follow the grid when the countdown has wandered off it.
+    if (ctx.processing && sliceValid && t.hasPosition && ! ctx.freeMode && ! s.freeze && ! refreshDue
+        && ! recapturePending && samplesToNextRefresh > ctx.numSamples)
+    {
+        const auto u = samplesToNextRefreshFrom (ctx, t.ppqPosition);
+
+        if (std::abs (u - samplesToNextRefresh) > 0.75)
+            samplesToNextRefresh = u;
+    }
+
+    ctx.waitForGrid = ! sliceValid && ctx.hostSynced && ! ctx.freeMode;
+}
+
+void StutterEngine::updateBlockRamps (const BlockContext& ctx) noexcept
+{
+    const auto& s = ctx.settings;
+
+    const auto activeTarget = ctx.sliceActive ? 1.0f : 0.0f;
+
+    if (std::abs (activeTarget - sliceActiveRamp.getTargetValue()) > 0.001f)
+        restartRamp (sliceActiveRamp, activeTarget > sliceActiveRamp.getTargetValue() ? 12.0 : 30.0, sampleRate, activeTarget);
+
+    const auto runningTarget = ctx.processing ? 1.0f : 0.0f;
+
+    if (std::abs (runningTarget - runningRamp.getTargetValue()) > 0.001f)
+        restartRamp (runningRamp, runningTarget > runningRamp.getCurrentValue() ? 12.0 : 30.0, sampleRate, runningTarget);
+
+    const auto mix = std::clamp (s.mix, 0.0f, 1.0f);
+
+    if (! outputActive && ! sliceValid)
+    {
+        mixRamp.setCurrentAndTargetValue (mix);
+
+        if (ctx.processing)
+            runningRamp.setCurrentAndTargetValue (1.0f);
+    }
+    else
+    {
+        mixRamp.setTargetValue (mix);
+    }
+
+    widthRamp.setTargetValue ((std::clamp (s.width, 0.0f, 2.0f) - 1.0f) * std::clamp (s.widthMix, 0.0f, 1.0f) + 1.0f);
+    outputGainRamp.setTargetValue (outputGainOf (s.output));
+    gateMixRamp.setTargetValue (std::clamp (s.gateMix, 0.0f, 1.0f));
+    filterMixRamp.setTargetValue (std::clamp (s.filterMix, 0.0f, 1.0f));
+
+    // Lengths in samples; no length of a slice can exceed the slice itself.
+    const auto samplesOf = [this] (double ms) { return (float) std::clamp (ms * 0.001 * sampleRate, 0.0, (double) maxSliceSamples); };
+
+    smoothRamp.setTargetValue (samplesOf (ctx.smoothingMs));
+    gateAttackRamp.setTargetValue (samplesOf (s.gateAttack));
+    gateReleaseRamp.setTargetValue (samplesOf (s.gateRelease));
+    fadeInRamp.setTargetValue (samplesOf (s.sliceFadeIn));
+    fadeOutRamp.setTargetValue (samplesOf (s.sliceFadeOut));
+}
+
+void StutterEngine::updateHostSync (BlockContext& ctx) noexcept
+{
+    const auto& s = ctx.settings;
+    const auto& t = ctx.transport;
+    const auto tempo = t.bpm;
+
+    ctx.stutterDivisionQuarterNotes = divisions.stutter * tempo / (sampleRate * 60.0);
+    ctx.barQuarterNotes = std::max (0.25, 4.0 * std::max (1, t.timeSigNumerator) / std::max (1, t.timeSigDenominator));
+
+    if (ctx.hostSynced)
+    {
+        effectLfoSpanSeconds = ctx.barQuarterNotes * 60.0 / tempo;
+        effectLfoPhase = wrapPhase (t.ppqPosition / ctx.barQuarterNotes);
+    }
+    else
+    {
+        // Without a host grid the phase carries on from the previous block.
+        effectLfoSpanSeconds = divisionSeconds (tempo, s.rate, s.mode, s.freeTime);
+    }
+
+    effectLfoIncrement = 1.0 / std::max (1.0, sampleRate * effectLfoSpanSeconds);
+}
+
+void StutterEngine::writeBlockDisplay (const BlockContext& ctx, StutterDisplayState& display,
+                                       const std::array<float, numFollowTargets>& followDisplay) noexcept
+{
+    const auto& s = ctx.settings;
+
+    if (! ctx.stopped)
+        display.playPosition = sliceLength > 0 ? (float) (playPosition / sliceLength) : 0.0f;
+
+    display.gateLevel = (s.gate - 1.0f) * std::clamp (s.gateMix, 0.0f, 1.0f) + 1.0f;
+    display.reverse = s.reverse;
+    display.sliceLengthMs = sliceLength * 1000.0 / sampleRate;
+
+    for (size_t i = 0; i < followDisplay.size(); ++i)
+        display.followValues[i] = followDisplay[i];
+}
+
+//==============================================================================
+void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) const noexcept
+{
+    // One bad sample must not reach the ring, where it would be repeated.
+    const auto read = [&x] (float* channel)
+    {
+        auto& sample = channel[x.index];
+
+        if (! std::isfinite (sample))
+            sample = 0.0f;
+
+        return sample;
+    };
+
+    x.inL = read (ctx.leftData);
+    x.inR = ctx.rightData != ctx.leftData ? read (ctx.rightData) : x.inL;
+}
+
+void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
+{
+    x.gateMix = gateMixRamp.getNextValue();
+    x.filterMix = filterMixRamp.getNextValue();
+
+    // The lengths change only while their ramps move (a ramp at rest keeps
+    // returning its target); the previous sample's values still hold.
+    const auto moving = smoothRamp.isSmoothing() || gateAttackRamp.isSmoothing() || gateReleaseRamp.isSmoothing()
+                     || fadeInRamp.isSmoothing() || fadeOutRamp.isSmoothing();
+
+    if (x.index > 0 && ! moving)
+        return;
+
+    const auto smooth = smoothRamp.getNextValue();
+    const auto attack = roundHalfAway (gateAttackRamp.getNextValue());
+    const auto release = roundHalfAway (gateReleaseRamp.getNextValue());
+
+    x.smoothSamples = std::max (1, roundHalfAway (smooth));
+    x.attackSamples = attack > 0 ? attack : x.smoothSamples;
+    x.releaseSamples = release > 0 ? release : x.smoothSamples;
+    x.fadeInSamples = std::max (0, roundHalfAway (fadeInRamp.getNextValue()));
+    x.fadeOutSamples = std::max (0, roundHalfAway (fadeOutRamp.getNextValue()));
+}
+
+void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& x) noexcept
+{
+    x.splice = readSplice (spliceLength, sliceLength, slicePreRoll, x.smoothSamples);
+    x.previousSplice = readSplice (previousSpliceLength, previousLength, previousPreRoll, x.smoothSamples);
+
+    const auto quarterNotesOf = [&ctx] (double divisionSamplesExact) { return ctx.beatsPerSample * divisionSamplesExact; };
+
+    x.slicePhase = sliceLength > 0 ? playPosition / sliceLength : 0.0;
+
+    if (ctx.hostSynced && ! sliceFromOnset)
+        x.slicePhase = wrapPhase (divisions.slicePhaseAtStart + x.index * divisions.slicePhasePerSample);
+
+    // The previous slice is heard only while the old-to-new crossfade runs.
+    if (swapCountdown > 0 && previousLength > 0)
+    {
+        const auto previousOwnPhase = previousPlayPosition / previousLength;
+        const auto divisionsDiffer = std::abs (divisions.previous - divisions.playing) > 0.5;
+
+        if (ctx.hostSynced)
+        {
+            if (previousFromOnset)
+                x.previousPhase = previousOwnPhase;
+            else if (sliceFromOnset || divisionsDiffer)
+                x.previousPhase = wrapPhase (x.position / quarterNotesOf (divisions.previous));
+            else
+                x.previousPhase = x.slicePhase;
+        }
+        else
+        {
+            x.previousPhase = swapFromExtend || divisionsDiffer ? previousOwnPhase : x.slicePhase;
+        }
+    }
+
+    // On the host grid this is the refresh division's phase of the sample,
+    // counted on from the block's first sample.
+    x.refreshPhase = ctx.hostSynced && ! ctx.freeMode
+                         ? wrapPhase (ctx.refreshPhaseAtStart + x.index * ctx.refreshPhasePerSample)
+                         : freePhase;
+
+    if (ctx.processing)
+        advancePhase (freePhase, 1.0 / ctx.refreshDivisionSamples);
+}
+
+void StutterEngine::advancePlayPosition() noexcept
+{
+    if (! sliceValid || sliceLength <= 0)
+        return;
+
+    playPosition += divisions.ratio;
+
+    if (playPosition >= sliceLength)
+        playPosition -= sliceLength;
+
+    if (! (playPosition >= 0.0 && playPosition < sliceLength))
+        playPosition = wrapPhase (playPosition / sliceLength) * sliceLength;
+}
+
+void StutterEngine::applyWidth (SampleContext& x) noexcept
+{
+    const auto width = std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f);
+    const auto mid = (x.left + x.right) * 0.5f;
+    const auto side = (x.left - x.right) * 0.5f * width;
+    x.left = mid + side;
+    x.right = mid - side;
+}
+
+void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplayState& display) noexcept
+{
+    const auto v = std::abs (x.left) >= std::abs (x.right) ? x.left : x.right;
+    // The slice phase is already within 0..1, so truncation is the floor.
+    const auto column = std::clamp ((int) (x.slicePhase * displayColumns), 0, displayColumns - 1);
+
+    if (! overviewStarted)
+    {
+        for (int i = 0; i < displayColumns; ++i)
+        {
+            display.processedMin[(size_t) i] = 0.0f;
+            display.processedMax[(size_t) i] = 0.0f;
+        }
+
+        display.processedWaveValid = false;
+        overviewColumn = column;
+        overviewMin = overviewMax = v;
+        overviewStarted = true;
+        return;
+    }
+
+    if (column == overviewColumn)
+    {
+        overviewMin = std::min (overviewMin, v);
+        overviewMax = std::max (overviewMax, v);
+        return;
+    }
+
+    if (overviewColumn >= 0 && overviewColumn < displayColumns)
+    {
+        display.processedMin[(size_t) overviewColumn] = overviewMin;
+        display.processedMax[(size_t) overviewColumn] = overviewMax;
+        display.processedWaveValid = true;
+    }
+
+    overviewColumn = column;
+    overviewMin = overviewMax = v;
+}
+
+void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, const SampleContext& x) noexcept
+{
+    const auto a = std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f);
+    const auto running = std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f);
+
+    // A linear ramp may overshoot its target by a rounding error; the
+    // square roots below must never see a negative argument.
+    const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
+    const auto wetGain = std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f));
+
+    const auto dryFactor = ! sliceValid ? 0.0f : (firstSliceFade ? smoothstep (a) : smoothstep (running));
+    const auto dryGain = std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f));
+
+    std::array<float, 2> wet { wetGain * x.left, wetGain * x.right };
+
+    if (declickCountdown > 0)
+    {
+        if (! declickArmed)
+        {
+            declickOffset = { declickStart[0] - wet[0], declickStart[1] - wet[1] };
+            declickArmed = true;
+        }
+
+        const auto t = (float) (declickLength - declickCountdown) / (float) std::max (1, declickLength - 1);
+        const auto remaining = 1.0f - smoothstep (t);
+        wet[0] += remaining * declickOffset[0];
+        wet[1] += remaining * declickOffset[1];
+        --declickCountdown;
+    }
+
+    lastOutput = wet;
+
+    const auto gain = outputGainRamp.getNextValue();
+    const auto finish = [] (float value)
+    {
+        const auto clipped = softClip (value);
+        return std::abs (clipped) < 1.0e-30f ? 0.0f : clipped;
+    };
+
+    const auto outL = finish ((x.inL * dryGain + wet[0]) * gain);
+    const auto outR = finish ((x.inR * dryGain + wet[1]) * gain);
+
+    // A mono block ends up with the right value, written after the left.
+    ctx.leftData[x.index] = outL;
+    ctx.rightData[x.index] = outR;
+
+    outputActive = true;
+
+    if (firstSliceFade && ! sliceActiveRamp.isSmoothing() && a >= 0.999999f)
+        firstSliceFade = false;
+}
+
+} // namespace ruvello

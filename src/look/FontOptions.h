@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace ruvello
+{
+
+/** A font description in the form newer JUCE versions call FontOptions: family,
+    style name, height, extra kerning, underline and whether missing characters
+    may be looked up in other typefaces. JUCE 7 has no such record and no
+    per-font fallback switch; this one builds the matching juce::Font.
+
+    The family that getTypefaceName() names is served by the program's own
+    embedded faces (see ServedTypeface.h), so it draws the same glyphs on every
+    machine. For that family fallback changes nothing: the served face is
+    already complete for the characters the program shows. Other families go
+    to JUCE's usual lookup by name. [any thread that may build fonts]
+*/
+class FontOptions
+{
+public:
+    /** Regular, 14 px, in JUCE's default sans-serif family. */
+    FontOptions();
+
+    FontOptions (const juce::String& typefaceName, const juce::String& typefaceStyle, float heightPixels);
+
+    FontOptions withName (const juce::String& typefaceName) const;
+    FontOptions withStyle (const juce::String& typefaceStyle) const;
+    /** Height in logical pixels; the built font keeps JUCE's limits (0.1..10000). */
+    FontOptions withHeight (float heightPixels) const;
+    /** Extra tracking as a proportion of the height. */
+    FontOptions withKerningFactor (float kerningFactor) const;
+    FontOptions withUnderline (bool shouldBeUnderlined) const;
+    FontOptions withFallbackEnabled (bool shouldFallBack) const;
+
+    const juce::String& getName() const noexcept { return name; }
+    const juce::String& getStyle() const noexcept { return style; }
+    float getHeight() const noexcept { return height; }
+    float getKerningFactor() const noexcept { return kerning; }
+    bool getUnderline() const noexcept { return underline; }
+    bool getFallbackEnabled() const noexcept { return fallbackEnabled; }
+
+    /** The font these options describe. */
+    juce::Font toFont() const;
+
+    /** Lets the options stand wherever JUCE takes a juce::Font, as newer JUCE allows. */
+    operator juce::Font() const { return toFont(); }
+
+    bool operator== (const FontOptions& other) const noexcept;
+    bool operator!= (const FontOptions& other) const noexcept { return ! operator== (other); }
+
+private:
+    juce::String name, style;
+    float height = 14.0f;
+    float kerning = 0.0f;
+    bool underline = false;
+    bool fallbackEnabled = true;
+};
+
+} // namespace ruvello

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "presets/UserPresetFile.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+namespace ruvello
+{
+
+/** The user preset folder under an application-data folder: its "Quillfen" /
+    "Ruvello" / "Presets". Empty when that folder is empty or the file system
+    root, so presets never land in "/". */
+juce::File presetFolderUnder (const juce::File& applicationDataFolder);
+
+/** "selectedPreset" of a state as a factory index; -1 when absent or not 0..100. */
+int storedFactoryPresetIndex (const juce::ValueTree& state);
+
+/** The one place through which presets change the plug-in: writes factory
+    presets through the host, keeps the selection and the favourites in the
+    parameter tree's state, and reads and writes the user preset files.
+    Every operation runs on the message thread. */
+class PresetLibrary final
+{
+public:
+    /** An empty folder means the user's application-data preset folder. */
+    PresetLibrary (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& folder);
+
+    /** Sets one parameter from a plain value, snapped to a legal value and
+        sent through the host; unknown ids and non-finite values do nothing. */
+    void setParameterPlainValue (const juce::String& id, float value);
+
+    //==============================================================================
+    /** Writes factory preset index to the parameters and selects it; an index
+        outside 0..100 only clears the selection. */
+    void applyFactoryPreset (int index);
+
+    /** The 101 factory preset names in index order. */
+    static juce::StringArray getFactoryPresetNames();
+
+    /** The selected factory preset, -1 for none. */
+    int getSelectedFactoryPreset() const;
+
+    /** The identifier of the selected user preset, empty for none. */
+    juce::String getSelectedUserPreset() const;
+
+    void clearPresetSelection();
+
+    //==============================================================================
+    /** "F" followed by the index. */
+    static juce::String makeFactoryPresetId (int index);
+
+    /** "F" followed by one or more digits. */
+    static bool isFactoryPresetId (const juce::String& id);
+
+    /** The index of a factory id ("F007" is 7), -1 for any other text. */
+    static int factoryPresetIndexFromId (const juce::String& id);
+
+    /** The text after a leading "U", empty when there is none. */
+    static juce::String userIdFromPresetId (const juce::String& id);
+
+    /** The favourites in their order, each id in its canonical form. */
+    juce::StringArray getFavouritePresetIds() const;
+
+    bool isFactoryPresetFavourite (int index) const;
+    void setFactoryPresetFavourite (int index, bool favourite);
+    bool isUserPresetFavourite (const juce::String& userId) const;
+    void setUserPresetFavourite (const juce::String& userId, bool favourite);
+
+    /** Adds an id at the end of the favourites or removes it; rewrites both
+        favourite properties either way. */
+    void setPresetFavourite (const juce::String& id, bool favourite);
+
+    //==============================================================================
+    /** The file of a user preset; empty for an identifier that could leave the
+        preset folder. The file need not exist. */
+    juce::File getUserPresetFile (const juce::String& userId) const;
+
+    /** The user presets, oldest first. */
+    std::vector<UserPresetInfo> getUserPresets();
+
+    /** Saves the current parameters as a new preset and selects it; newId
+        receives its identifier on success. */
+    juce::Result saveUserPreset (const juce::String& name, juce::String& newId);
+
+    /** Applies a user preset's values and selects it. */
+    juce::Result loadUserPreset (const juce::String& userId);
+
+    /** Deletes a user preset's file and forgets it as favourite and selection. */
+    juce::Result deleteUserPreset (const juce::String& userId);
+
+private:
+    juce::AudioProcessorValueTreeState& parameters;
+
+public:
+    /** Folder of the user preset files; empty when the system gives no usable one. */
+    const juce::File presetFolder;
+
+private:
+    void setFavouritePresetOrder (const juce::StringArray& ids);
+    void writeLegacyFavourites (const juce::Array<int>& indices);
+    void selectUserPreset (const juce::String& userId);
+
+    /** A stored number, clamped in double so a huge value is not lost to float. */
+    void setParameterFromStoredValue (const juce::String& id, double value);
+
+    UserPresetListing userPresetListing;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLibrary)
+};
+
+} // namespace ruvello

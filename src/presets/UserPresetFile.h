@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace ruvello
+{
+
+/** One listed user preset. */
+struct UserPresetInfo
+{
+    juce::String id;            // the file name without ".xml"
+    juce::String name;          // trimmed "name", or the id when that is empty
+    juce::int64 createdAt = 0;  // ms since 1970-01-01 UTC
+};
+
+/** Root element of a user preset file. */
+inline constexpr const char* userPresetRootTag = "RuvelloUserPreset";
+
+/** Characters a user preset identifier may hold; it must hold at least one. */
+inline constexpr const char* userPresetIdCharacters = "0123456789abcdefABCDEF-";
+
+/** Whether text can name a preset file without leaving the preset folder. */
+bool isValidUserPresetId (const juce::String& userId);
+
+/** Leading white space, an optional sign, then digits up to the first other
+    character; 0 without digits. Saturates instead of overflowing. */
+juce::int64 parseLeadingInt64 (const juce::String& text);
+
+/** The listing entry of a preset file; nothing when it does not parse or its
+    root is another element. */
+std::optional<UserPresetInfo> readUserPresetInfo (const juce::File& file);
+
+/** Writes a preset document next to target under a name the listing ignores,
+    then moves it over target in one step; the temporary file never stays. */
+bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& target);
+
+/** Lists the preset files of a folder, parsing only files that are new or
+    whose size or modification time changed since the last listing. */
+class UserPresetListing final
+{
+public:
+    UserPresetListing() = default;
+
+    /** The sorted listing of folder: ascending by creation time, then by name
+        ignoring case, then in the file system's order. [message thread] */
+    std::vector<UserPresetInfo> list (const juce::File& folder);
+
+private:
+    struct Entry
+    {
+        juce::int64 size = 0;
+        juce::int64 modifiedStamp = 0;
+        std::optional<UserPresetInfo> info;
+        juce::uint64 lastSeen = 0;
+    };
+
+    juce::File listedFolder;
+    std::unordered_map<juce::String, Entry> entriesByName;
+    juce::uint64 listingNumber = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserPresetListing)
+};
+
+} // namespace ruvello

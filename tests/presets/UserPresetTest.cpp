@@ -1,0 +1,444 @@
+#include "core/ParameterIds.h"
+#include "core/RuvelloAudioProcessor.h"
+#include "core/StateMigration.h"
+#include "presets/PresetLibrary.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using namespace ruvello;
+
+    /** A library on a folder of its own under the temporary directory (a
+        random name: ctest runs tests in parallel processes), removed
+        afterwards: tests never touch the user's own presets. */
+    class UserPresets : public ::testing::Test
+    {
+    protected:
+        void TearDown() override { root.deleteRecursively(); }
+
+        float valueOf (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
+
+        void setPlain (const juce::String& id, float value)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        juce::String save (const juce::String& name)
+        {
+            juce::String id;
+            const auto result = library.saveUserPreset (name, id);
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            return id;
+        }
+
+        juce::File writeFile (const juce::String& fileName, const juce::String& text)
+        {
+            folder.createDirectory();
+            const auto file = folder.getChildFile (fileName);
+            EXPECT_TRUE (file.replaceWithText (text));
+            return file;
+        }
+
+        juce::File writePreset (const juce::String& id, const juce::String& children)
+        {
+            return writeFile (id + ".xml", R"(<RuvelloUserPreset name="Hand made" createdAt="1">)" + children + "</RuvelloUserPreset>");
+        }
+
+        juce::StringArray listedIds()
+        {
+            juce::StringArray listed;
+
+            for (const auto& preset : library.getUserPresets())
+                listed.add (preset.id);
+
+            return listed;
+        }
+
+        juce::ValueTree& state() { return processor.parameters.state; }
+
+        const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getChildFile ("RuvelloUserPresetTest-" + juce::Uuid().toString());
+        const juce::File folder = root.getChildFile ("Quillfen").getChildFile ("Presets");
+        RuvelloAudioProcessor processor;
+        PresetLibrary library { processor.parameters, folder };
+    };
+
+    TEST_F (UserPresets, RefuseANameOfWhiteSpaceAndCreateNoFolder)
+    {
+        for (const auto* name : { "", "   ", "\t\r\n " })
+        {
+            juce::String id = "unchanged";
+            const auto result = library.saveUserPreset (name, id);
+
+            EXPECT_EQ (result.getErrorMessage(), "Preset name cannot be empty.");
+            EXPECT_EQ (id, "unchanged");
+            EXPECT_FALSE (folder.exists());
+        }
+    }
+
+    TEST_F (UserPresets, SaveTheTrimmedNameCutToSixtyFourCharactersAndSelectIt)
+    {
+        // 70 characters, several of them more than one byte in UTF-8.
+        const auto seventy = juce::String::fromUTF8 ("Gr\xc3\xbcn \xc3\xa9t\xc3\xa9 ") + juce::String::repeatedString ("x", 61);
+        ASSERT_EQ (seventy.length(), 70);
+
+        library.applyFactoryPreset (3);
+        const auto id = save (" " + seventy + " ");
+
+        EXPECT_EQ (id.length(), 32);
+        EXPECT_TRUE (id.containsOnly ("0123456789abcdef"));
+        EXPECT_TRUE (library.getUserPresetFile (id).existsAsFile());
+
+        const auto listed = library.getUserPresets();
+        ASSERT_EQ (listed.size(), 1u);
+        EXPECT_EQ (listed[0].id, id);
+        EXPECT_EQ (listed[0].name, seventy.substring (0, 64));
+
+        EXPECT_EQ (library.getSelectedFactoryPreset(), -1);
+        EXPECT_EQ (library.getSelectedUserPreset(), id);
+        EXPECT_FALSE (library.isUserPresetFavourite (id));
+
+        // The temporary file is gone: the folder holds the preset alone.
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
+
+    TEST_F (UserPresets, WriteTheFileFormatThatMovesBetweenMachines)
+    {
+        setPlain (ids::autoStutterTriplet, 1.0f);
+        setPlain (ids::autoStutterDotted, 1.0f);
+        setPlain (ids::gate, 42.5f);
+
+        const auto before = juce::Time::currentTimeMillis();
+        const auto id = save ("My Sound");
+        const auto after = juce::Time::currentTimeMillis();
+
+        const auto text = library.getUserPresetFile (id).loadFileAsString();
+        EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<RuvelloUserPreset name=\"My Sound\" createdAt=\""));
+        EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);
+        EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\r'), -1);
+
+        const auto xml = juce::parseXML (text);
+        ASSERT_NE (xml, nullptr);
+        ASSERT_EQ (xml->getNumAttributes(), 2);
+        EXPECT_EQ (xml->getAttributeName (0), "name");
+        EXPECT_EQ (xml->getAttributeName (1), "createdAt");
+
+        const auto createdAt = xml->getStringAttribute ("createdAt").getLargeIntValue();
+        EXPECT_GE (createdAt, before);
+        EXPECT_LE (createdAt, after);
+
+        const auto stateCopy = processor.parameters.copyState();
+        auto numChildren = 0;
+
+        for (const auto* child : xml->getChildIterator())
+        {
+            const auto childId = child->getStringAttribute ("id");
+            SCOPED_TRACE (childId);
+
+            EXPECT_EQ (child->getTagName(), "PARAM");
+            ASSERT_EQ (child->getNumAttributes(), 2);
+            EXPECT_EQ (child->getAttributeName (0), "id");
+            EXPECT_FALSE (isLegacyParameterId (childId));
+
+            // In the state's own order.
+            while (numChildren < stateCopy.getNumChildren() && isLegacyParameterId (stateCopy.getChild (numChildren).getProperty ("id").toString()))
+                stateCopy.getChild (numChildren).getParent().removeChild (numChildren, nullptr);
+
+            EXPECT_EQ (stateCopy.getChild (numChildren).getProperty ("id").toString(), childId);
+            ++numChildren;
+        }
+
+        EXPECT_EQ (numChildren, 121);
+        EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", ids::autoStutterTriplet)->getDoubleAttribute ("value"), 1.0);
+        EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", ids::autoStutterDotted)->getDoubleAttribute ("value"), 0.0);
+        EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", ids::gate)->getDoubleAttribute ("value"), 42.5);
+    }
+
+    TEST_F (UserPresets, SavingTheSameNameTwiceMakesTwoPresetsInCreationOrder)
+    {
+        const auto first = save ("Same");
+        juce::Thread::sleep (5);
+        const auto second = save ("Same");
+
+        EXPECT_NE (first, second);
+        EXPECT_EQ (listedIds(), (juce::StringArray { first, second }));
+    }
+
+    TEST_F (UserPresets, ListOnlyPresetFilesByCreationTimeThenNameIgnoringCase)
+    {
+        const auto preset = [] (const char* tag, const char* attributes)
+        {
+            return "<" + juce::String (tag) + " " + attributes + "><PARAM id=\"gate\" value=\"50\"/></" + tag + ">";
+        };
+
+        writeFile ("b.xml", preset ("RuvelloUserPreset", R"(name="Beta" createdAt="100")"));
+        writeFile ("a.xml", preset ("RuvelloUserPreset", R"(name="alpha" createdAt="100")"));
+        writeFile ("c.xml", preset ("rUVELLOuSERpRESET", R"(name="Cased" createdAt="50")"));
+        writeFile ("d.xml", preset ("RuvelloUserPreset", R"(name="   ")"));
+        writeFile ("e.xml", preset ("RuvelloUserPreset", R"(name=" Spaced " createdAt="  +200xyz")"));
+        writeFile ("k.xml", preset ("RuvelloUserPreset", R"(name="Ancient" createdAt="-99999999999999999999999")"));
+        writeFile ("My Preset.xml", preset ("RuvelloUserPreset", R"(name="By hand" createdAt="300")"));
+        writeFile ("f.xml", preset ("OtherPreset", R"(name="Foreign" createdAt="1")"));
+        writeFile ("g.xml", "not a document");
+        writeFile ("h.tmp", preset ("RuvelloUserPreset", R"(name="Half saved" createdAt="1")"));
+        folder.getChildFile ("sub.xml").createDirectory();
+        folder.getChildFile ("sub.xml").getChildFile ("inner.xml").replaceWithText (preset ("RuvelloUserPreset", "name=\"Inner\""));
+
+        const auto listed = library.getUserPresets();
+
+        juce::StringArray summary;
+
+        for (const auto& entry : listed)
+            summary.add (entry.id + ":" + entry.name + ":" + juce::String (entry.createdAt));
+
+        EXPECT_EQ (summary, (juce::StringArray { "k:Ancient:" + juce::String (std::numeric_limits<juce::int64>::min()),
+                                              "d:d:0", "c:Cased:50", "a:alpha:100", "b:Beta:100", "e:Spaced:200",
+                                              "My Preset:By hand:300" }));
+    }
+
+    TEST_F (UserPresets, ListingFollowsFilesThatAppearChangeAndVanish)
+    {
+        EXPECT_TRUE (library.getUserPresets().empty());
+
+        const auto file = writeFile ("ab.xml", R"(<RuvelloUserPreset name="Alpha" createdAt="5"/>)");
+        ASSERT_EQ (library.getUserPresets().size(), 1u);
+        EXPECT_EQ (library.getUserPresets()[0].name, "Alpha");
+
+        // Same size, newer modification time.
+        file.replaceWithText (R"(<RuvelloUserPreset name="Omega" createdAt="5"/>)");
+        file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5.0));
+        EXPECT_EQ (library.getUserPresets()[0].name, "Omega");
+
+        // Another size, whatever the time.
+        file.replaceWithText (R"(<RuvelloUserPreset name="Longer name" createdAt="5"/>)");
+        EXPECT_EQ (library.getUserPresets()[0].name, "Longer name");
+
+        writeFile ("cd.xml", R"(<RuvelloUserPreset name="Second" createdAt="6"/>)");
+        EXPECT_EQ (listedIds(), (juce::StringArray { "ab", "cd" }));
+
+        file.deleteFile();
+        EXPECT_EQ (listedIds(), (juce::StringArray { "cd" }));
+
+        folder.deleteRecursively();
+        EXPECT_TRUE (library.getUserPresets().empty());
+    }
+
+    TEST_F (UserPresets, LoadingRestoresTheSavedValuesAndSelectsThePreset)
+    {
+        setPlain (ids::gate, 42.0f);
+        setPlain (ids::rate, 1.0f);
+        setPlain ("delayFollowEnabled", 1.0f);
+        const auto id = save ("Keeper");
+
+        setPlain (ids::gate, 90.0f);
+        setPlain (ids::rate, 4.0f);
+        setPlain ("delayFollowEnabled", 0.0f);
+        library.applyFactoryPreset (3);
+
+        const auto result = library.loadUserPreset (id);
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_FLOAT_EQ (valueOf (ids::gate), 42.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::rate), 1.0f);
+        EXPECT_FLOAT_EQ (valueOf ("delayFollowEnabled"), 1.0f);
+        EXPECT_EQ (library.getSelectedFactoryPreset(), -1);
+        EXPECT_EQ (library.getSelectedUserPreset(), id);
+    }
+
+    TEST_F (UserPresets, LoadingAnOldPresetSetsWhatItLacksAndKeepsWhatItDoesNotName)
+    {
+        setPlain (ids::autoStutterGridSync, 0.0f);
+        setPlain (ids::extendLoop, 1.0f);
+        setPlain (ids::autoStutterEnabled, 1.0f);
+        setPlain (ids::autoStutterFrom, 4.0f);
+        setPlain (ids::autoStutterTo, 5.0f);
+        setPlain (ids::autoStutterDotted, 1.0f);
+        setPlain (ids::mix, 80.0f);
+        setPlain ("gateFollowEnabled", 1.0f);
+        setPlain (ids::tapeSim, 12.0f);
+
+        writePreset ("0a1b", R"(<PARAM id="gate" value="60"/><PARAM id="tapeSim" value="90"/>)");
+        const auto result = library.loadUserPreset ("0a1b");
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_FLOAT_EQ (valueOf (ids::gate), 60.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::autoStutterGridSync), 1.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::extendLoop), 0.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::autoStutterEnabled), 0.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::autoStutterFrom), 1.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::autoStutterTo), 3.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::autoStutterTriplet), 0.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::autoStutterDotted), 0.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::autoStutterMovement), 1.0f);
+        EXPECT_FLOAT_EQ (valueOf ("gateFollowEnabled"), 0.0f);
+
+        // Not named by the preset: kept. Legacy values in a preset are dropped.
+        EXPECT_FLOAT_EQ (valueOf (ids::mix), 80.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::tapeSim), 12.0f);
+    }
+
+    TEST_F (UserPresets, LoadingAPresetWithNothingThisVersionKnowsFailsAfterTheLegacyDefaults)
+    {
+        struct Case
+        {
+            const char* name;
+            const char* children;
+        };
+
+        const Case cases[] {
+            { "unknown ids only", R"(<PARAM id="futureThing" value="3"/><PARAM id="autoGap" value="1"/>)" },
+            { "legacy ids only", R"(<PARAM id="tapeSim" value="3"/><PARAM id="widthFollowEnabled" value="1"/>)" },
+            { "values that are not numbers", R"(<PARAM id="gate" value="nan"/><PARAM id="mix" value="inf"/>)" },
+            { "no children", "" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            library.applyFactoryPreset (3);
+            setPlain (ids::autoStutterGridSync, 0.0f);
+            setPlain (ids::gate, 77.0f);
+            setPlain ("gateFollowEnabled", 1.0f);
+
+            writePreset ("beef", c.children);
+            const auto result = library.loadUserPreset ("beef");
+
+            EXPECT_EQ (result.getErrorMessage(), "The user preset contains no compatible parameters.");
+            EXPECT_FLOAT_EQ (valueOf (ids::autoStutterGridSync), 1.0f);
+            EXPECT_FLOAT_EQ (valueOf (ids::gate), 77.0f);
+            EXPECT_FLOAT_EQ (valueOf ("gateFollowEnabled"), 1.0f);
+            EXPECT_EQ (library.getSelectedFactoryPreset(), 3);
+            EXPECT_EQ (library.getSelectedUserPreset(), "");
+        }
+    }
+
+    TEST_F (UserPresets, LoadingIgnoresValuesThatAreNotFiniteAndSnapsTheRest)
+    {
+        setPlain (ids::gate, 77.0f);
+        setPlain (ids::mix, 33.0f);
+
+        writePreset ("c0ffee", R"(<PARAM id="gate" value="nan"/><PARAM id="mix" value="-inf"/><PARAM id="width" value="250"/>)"
+                               R"(<PARAM id="rate" value="2.6"/><PARAM id="smooth" value="4.44"/><PARAM id="freeTime" value="1e39"/>)"
+                               R"(<PARAM id="output"/>)");
+        const auto result = library.loadUserPreset ("c0ffee");
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_FLOAT_EQ (valueOf (ids::gate), 77.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::mix), 33.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::width), 200.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::rate), 3.0f);
+        EXPECT_NEAR (valueOf (ids::smooth), 4.44f, 1.0e-4f);
+        EXPECT_FLOAT_EQ (valueOf (ids::freeTime), 2000.0f);
+        EXPECT_FLOAT_EQ (valueOf (ids::output), 0.0f);
+    }
+
+    TEST_F (UserPresets, LoadAFileWhoseRootDiffersOnlyInLetterCase)
+    {
+        writeFile ("abc.xml", R"(<ruvellouserpreset name="x"><PARAM id="gate" value="61"/></ruvellouserpreset>)");
+
+        EXPECT_TRUE (library.loadUserPreset ("abc").wasOk());
+        EXPECT_FLOAT_EQ (valueOf (ids::gate), 61.0f);
+    }
+
+    TEST_F (UserPresets, FailToOpenMissingForeignOrDamagedFiles)
+    {
+        writeFile ("abc.xml", R"(<OtherPreset><PARAM id="gate" value="61"/></OtherPreset>)");
+        writeFile ("abd.xml", R"(<RuvelloUserPreset><PARAM id="gate" value="61"/>)");
+        folder.getChildFile ("abe.xml").createDirectory();
+        setPlain (ids::gate, 77.0f);
+
+        for (const auto* id : { "abc", "abd", "abe", "aaaa" })
+        {
+            SCOPED_TRACE (id);
+            EXPECT_EQ (library.loadUserPreset (id).getErrorMessage(), "The user preset could not be opened.");
+        }
+
+        EXPECT_FLOAT_EQ (valueOf (ids::gate), 77.0f);
+    }
+
+    TEST_F (UserPresets, RefuseIdentifiersThatCouldReachOutsideTheFolder)
+    {
+        // A valid preset one level up, where "../x" would lead.
+        folder.createDirectory();
+        const auto outside = folder.getParentDirectory().getChildFile ("x.xml");
+        outside.replaceWithText (R"(<RuvelloUserPreset name="x"><PARAM id="gate" value="61"/></RuvelloUserPreset>)");
+        writeFile ("My Preset.xml", R"(<RuvelloUserPreset name="x"><PARAM id="gate" value="61"/></RuvelloUserPreset>)");
+        setPlain (ids::gate, 77.0f);
+
+        for (const auto* id : { "", "../x", "..", "a/b", "a.b", "/etc/passwd", "My Preset", "g12", "x" })
+        {
+            SCOPED_TRACE (id);
+            EXPECT_EQ (library.getUserPresetFile (id), juce::File());
+            EXPECT_EQ (library.loadUserPreset (id).getErrorMessage(), "The user preset could not be opened.");
+            EXPECT_EQ (library.deleteUserPreset (id).getErrorMessage(), "The user preset could not be deleted.");
+        }
+
+        EXPECT_FLOAT_EQ (valueOf (ids::gate), 77.0f);
+        EXPECT_TRUE (outside.existsAsFile());
+        EXPECT_TRUE (folder.getChildFile ("My Preset.xml").existsAsFile());
+        EXPECT_TRUE (listedIds().contains ("My Preset"));
+    }
+
+    TEST_F (UserPresets, DeletingTheSelectedFavouriteForgetsItEverywhere)
+    {
+        const auto kept = save ("Kept");
+        const auto doomed = save ("Doomed");
+        library.setFactoryPresetFavourite (3, true);
+        library.setUserPresetFavourite (doomed, true);
+        library.setUserPresetFavourite (kept, true);
+
+        EXPECT_TRUE (library.deleteUserPreset (doomed).wasOk());
+
+        EXPECT_FALSE (library.getUserPresetFile (doomed).exists());
+        EXPECT_EQ (listedIds(), (juce::StringArray { kept }));
+        EXPECT_EQ (state().getProperty ("favouritePresetOrder").toString(), "F3|U" + kept);
+        EXPECT_EQ (library.getSelectedUserPreset(), "");
+        EXPECT_EQ (library.getSelectedFactoryPreset(), -1);
+
+        EXPECT_EQ (library.deleteUserPreset (doomed).getErrorMessage(), "The user preset could not be deleted.");
+
+        // Deleting a preset that is not selected keeps the selection.
+        ASSERT_TRUE (library.loadUserPreset (kept).wasOk());
+        const auto other = writePreset ("abcd", R"(<PARAM id="gate" value="50"/>)");
+        EXPECT_TRUE (library.deleteUserPreset ("abcd").wasOk());
+        EXPECT_EQ (library.getSelectedUserPreset(), kept);
+    }
+
+    TEST_F (UserPresets, RefuseToDeleteAFolderNamedLikeAPreset)
+    {
+        const auto directory = folder.getChildFile ("abc.xml");
+        directory.createDirectory();
+
+        EXPECT_EQ (library.deleteUserPreset ("abc").getErrorMessage(), "The user preset could not be deleted.");
+        EXPECT_TRUE (directory.isDirectory());
+    }
+
+    TEST_F (UserPresets, ReportAFolderThatCannotBeCreated)
+    {
+        root.createDirectory();
+        const auto aFile = root.getChildFile ("a file");
+        aFile.replaceWithText ("in the way");
+
+        PresetLibrary blocked (processor.parameters, aFile.getChildFile ("Presets"));
+        juce::String id;
+
+        EXPECT_EQ (blocked.saveUserPreset ("Name", id).getErrorMessage(), "The My Presets folder could not be created.");
+        EXPECT_TRUE (id.isEmpty());
+        EXPECT_TRUE (blocked.getUserPresets().empty());
+    }
+
+    TEST (PresetFolder, LiesUnderTheApplicationDataFolderAndNeverAtTheRoot)
+    {
+        EXPECT_EQ (presetFolderUnder (juce::File()), juce::File());
+        EXPECT_EQ (presetFolderUnder (juce::File ("/")), juce::File());
+        EXPECT_EQ (presetFolderUnder (juce::File ("/home/someone/.config")).getFullPathName(),
+                   "/home/someone/.config/Quillfen/Ruvello/Presets");
+
+        // Only reads the path; nothing is written there.
+        RuvelloAudioProcessor processor;
+        EXPECT_EQ (processor.presetLibrary.presetFolder,
+                   presetFolderUnder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+    }
+}
