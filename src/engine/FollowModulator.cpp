@@ -1,6 +1,7 @@
 #include "engine/FollowModulator.h"
 
 #include "engine/DenormalFlush.h"
+#include "engine/FadeCurves.h"
 #include "engine/SafeMaths.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace ruvello
 
 namespace
 {
-    float smoothstep (float x) noexcept
-    {
-        return x * x * (3.0f - 2.0f * x);
-    }
-
     float clampToDescriptor (float value, const EffectDescriptor& d) noexcept
     {
         return std::clamp (finiteOr (value, d.minimum), d.minimum, d.maximum);
@@ -52,7 +48,7 @@ void FollowModulator::prepare (double sampleRate) noexcept
     coefficient = (float) (1.0 - std::exp (-1.0 / (rate * 0.002)));
 
     for (auto& slot : followSlots)
-        slot.weight.reset ((int) std::floor (0.01 * rate));
+        slot.weight.reset (rampSteps (10.0, rate));
 
     reset();
 }

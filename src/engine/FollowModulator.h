@@ -4,7 +4,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/FollowOutput.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/Ramp.h"
 
 #include <array>
 
@@ -49,7 +49,7 @@ public:
 private:
     struct FollowSlot
     {
-        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> weight;
+        Ramp weight;
         float smoothedValue = 0.0f;
         bool initialized = false;
     };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ruvello
 {
@@ -25,6 +26,11 @@ namespace
     float outputGainOf (float db) noexcept
     {
         return db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+
+    void setSweepFilterParameters (SweepFilter& filter, const EngineSettings& s) noexcept
+    {
+        filter.setParameters (s.filter, s.lowPassResonance, s.lowPassSlope, s.highPassResonance, s.highPassSlope);
     }
 }
 
@@ -60,6 +66,9 @@ void StutterEngine::prepare (double newSampleRate, int, int numChannels)
     transitionBuffer.clear();
 
     snapshot.prepare (channels, maxSliceSamples, sampleRate);
+
+    sweepFilter.prepare (sampleRate);
+    followModulator.prepare (sampleRate);
 
     initialiseRamp (sliceActiveRamp, 12.0, sampleRate, 0.0f);
     initialiseRamp (runningRamp, 12.0, sampleRate, 0.0f);
@@ -97,6 +106,11 @@ void StutterEngine::reset() noexcept
 {
     captureRing.clear();
     clearSliceSlots();
+    sweepFilter.reset();
+    followModulator.reset();
+
+    for (auto& gate : sliceGates)
+        gate.reset();
 
     freePhase = 0.0;
     sliceActiveRamp.setCurrentAndTargetValue (0.0f);
@@ -200,6 +214,7 @@ StutterEngine::BlockContext StutterEngine::makeBlockContext (const EngineSetting
     ctx.freeMode = ctx.settings.mode == timingMode::free;
     ctx.smoothingMs = smoothingTimeMs (ctx.settings);
     ctx.voiceDeclickLength = std::max (2, roundHalfAway (0.002 * sampleRate));
+    ctx.gateSlew = (float) (1.0 / std::max (1.0, 0.002 * sampleRate));
 
     const auto& s = ctx.settings;
     const auto tempo = ctx.transport.bpm;
@@ -260,8 +275,7 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
     updateDivisionLengths (ctx);
     updateHostSync (ctx);
 
-    // Follow's base values (the controls' own values in display units) are
-    // taken here, once per block.
+    ctx.followBaseValues = followBaseValues (ctx.settings);
 
     auto* const* data = block.getArrayOfWritePointers();
     ctx.leftData = data[0];
@@ -282,9 +296,7 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         advanceSampleRamps (x);
         updateSamplePhases (ctx, x);
 
-        // The Follow modulator runs here while a slice plays, and the slice
-        // gates set x.gateLevels from x.slicePhase and x.refreshPhase;
-        // without a gate both slots stay fully open.
+        runFollowAndGates (ctx, x);
 
         renderVoice (ctx, x);
         advancePlayPosition();
@@ -294,8 +306,7 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         if (ctx.sliceActive)
             collectProcessedWave (x, display);
 
-        // The sweep filter acts here on the wet frame, blended by x.filterMix;
-        // with the filter neutral the frame passes unchanged.
+        applySweepFilter (x);
 
         applyWidth (x);
 
@@ -303,6 +314,9 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         // effectLfoPhase over effectLfoSpanSeconds.
 
         advancePhase (effectLfoPhase, effectLfoIncrement);
+
+        if (ctx.processing && k == numSamples - 1)
+            writeFollowDisplay (x, followDisplay);
 
         mixAndWriteOutput (ctx, x);
     }
@@ -320,7 +334,11 @@ void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDispl
 
     if (firstJumpBlock || t.loopWrapped)
     {
-        // The Follow modulator and both slice gates restart here too.
+        followModulator.reset();
+
+        for (auto& gate : sliceGates)
+            gate.reset();
+
         freePhase = 0.0;
     }
 
@@ -353,8 +371,9 @@ void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDispl
         if (s.freeze && sliceValid)
         {
             // The frozen slice stays; everything around it starts afresh.
-            // The sweep filter and the effect chain restart here too.
+            // The effect chain restarts here too.
             captureRing.clear();
+            sweepFilter.reset();
             playPosition = 0.0;
             previousPlayPosition = 0.0;
             previousLength = 0;
@@ -377,8 +396,9 @@ void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
 {
     const auto& s = ctx.settings;
 
-    // The sweep filter and the effect chain restart here, the chain with
-    // keep-running off.
+    // The effect chain restarts here too, with keep-running off.
+    sweepFilter.reset();
+    setSweepFilterParameters (sweepFilter, s);
 
     previousSlot = activeSlot;
     previousLength = sliceLength;
@@ -574,6 +594,7 @@ void StutterEngine::updateBlockRamps (const BlockContext& ctx) noexcept
     outputGainRamp.setTargetValue (outputGainOf (s.output));
     gateMixRamp.setTargetValue (std::clamp (s.gateMix, 0.0f, 1.0f));
     filterMixRamp.setTargetValue (std::clamp (s.filterMix, 0.0f, 1.0f));
+    setSweepFilterParameters (sweepFilter, s);
 
     // Lengths in samples; no length of a slice can exceed the slice itself.
     const auto samplesOf = [this] (double ms) { return (float) std::clamp (ms * 0.001 * sampleRate, 0.0, (double) maxSliceSamples); };
@@ -606,6 +627,25 @@ void StutterEngine::updateHostSync (BlockContext& ctx) noexcept
     }
 
     effectLfoIncrement = 1.0 / std::max (1.0, sampleRate * effectLfoSpanSeconds);
+}
+
+std::array<float, numFollowTargets> StutterEngine::followBaseValues (const EngineSettings& s) noexcept
+{
+    std::array<float, numFollowTargets> base {};
+    base[followTarget::gate] = s.gate * 100.0f;
+    base[followTarget::filter] = s.filter * 100.0f;
+    base[followTarget::width] = s.width * 100.0f;
+
+    for (int e = effect::fade; e <= effect::loFi; ++e)
+        base[(size_t) (e + followTargetEffectOffset)] = s.effectAmounts[(size_t) e];
+
+    base[followTarget::vibrato] = s.vibratoDepth;
+    base[followTarget::tremolo] = s.tremoloDepth;
+
+    for (int e = effect::flanger; e <= effect::reverb; ++e)
+        base[(size_t) (e + followTargetEffectOffset)] = s.effectMixes[(size_t) e] * 100.0f;
+
+    return base;
 }
 
 void StutterEngine::writeBlockDisplay (const BlockContext& ctx, StutterDisplayState& display,
@@ -666,6 +706,31 @@ void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
     x.fadeOutSamples = std::max (0, roundHalfAway (fadeOutRamp.getNextValue()));
 }
 
+void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x) noexcept
+{
+    if (! sliceValid || sliceLength <= 0)
+    {
+        x.follow = {};
+        return;
+    }
+
+    const auto refreshPhase = (float) x.refreshPhase;
+    followModulator.process (x.follow, ctx.settings.follow, (float) x.slicePhase, refreshPhase, ctx.followBaseValues);
+
+    const auto runGate = [&] (int slot, double phase, int length)
+    {
+        x.gateLevels[(size_t) slot] = sliceGates[(size_t) slot].process (ctx.settings, (float) phase, refreshPhase, length,
+                                                                         x.attackSamples, x.releaseSamples, x.gateMix, ctx.gateSlew);
+    };
+
+    runGate (activeSlot, x.slicePhase, sliceLength);
+
+    // A frozen slice restarting in phase crossfades with itself: its one
+    // gate serves both voices and must not run twice a sample.
+    if (swapCountdown > 0 && previousLength > 0 && previousSlot != activeSlot)
+        runGate (previousSlot, x.previousPhase, previousLength);
+}
+
 void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& x) noexcept
 {
     x.splice = readSplice (spliceLength, sliceLength, slicePreRoll, x.smoothSamples);
@@ -721,6 +786,36 @@ void StutterEngine::advancePlayPosition() noexcept
 
     if (! (playPosition >= 0.0 && playPosition < sliceLength))
         playPosition = wrapPhase (playPosition / sliceLength) * sliceLength;
+}
+
+void StutterEngine::applySweepFilter (SampleContext& x) noexcept
+{
+    const auto weight = x.follow.weights[followTarget::filter];
+    auto left = x.left, right = x.right;
+
+    if (weight > 0.0f)
+        sweepFilter.processFrame (left, right, x.follow.values[followTarget::filter] * 0.01f, weight);
+    else
+        sweepFilter.processFrame (left, right, SweepFilter::noFollow, 1.0f);
+
+    x.left += (left - x.left) * x.filterMix;
+    x.right += (right - x.right) * x.filterMix;
+}
+
+void StutterEngine::writeFollowDisplay (const SampleContext& x, std::array<float, numFollowTargets>& followDisplay) const noexcept
+{
+    if (x.follow.weights[followTarget::filter] > 0.0f)
+        followDisplay[followTarget::filter] = sweepFilter.getPosition() * 100.0f;
+
+    const auto& gate = sliceGates[(size_t) activeSlot];
+
+    if (sliceValid && gate.isFollowActive())
+        followDisplay[followTarget::gate] = gate.getHeldGate() * 100.0f;
+
+    // A target that nothing moves shows no Follow value, whatever wrote one.
+    for (int target = 0; target < numFollowTargets; ++target)
+        if (isModulatedFollowTarget (target) && ! (x.follow.weights[(size_t) target] > 0.0f))
+            followDisplay[(size_t) target] = std::numeric_limits<float>::quiet_NaN();
 }
 
 void StutterEngine::applyWidth (SampleContext& x) noexcept

@@ -144,7 +144,7 @@ bool StutterEngine::captureSlice (const EngineSettings& s, const TransportState&
     }
 
     activeSlot = newSlot;
-    // The new slot's slice gate starts from its initial state here.
+    sliceGates[(size_t) activeSlot].reset();
     sliceLength = d;
     sliceTiming = { s.rate, s.mode, s.freeTime };
     sliceFromOnset = type == captureType::onset;

@@ -16,11 +16,6 @@ namespace
     constexpr float resonanceScale = 1.35f;
     constexpr float outputLimit = 2.0f;
 
-    int rampSteps (double milliseconds, double sampleRate) noexcept
-    {
-        return (int) std::floor (milliseconds * 0.001 * sampleRate);
-    }
-
     /** Blends between the taps of a four-stage cascade: h = 0 is the first
         stage, 3 the last. */
     float blendTaps (float t1, float t2, float t3, float t4, float h) noexcept
@@ -36,14 +31,11 @@ void SweepFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = std::max (1.0, finiteOr (newSampleRate, 44100.0));
 
-    positionRamp.reset (rampSteps (35.0, sampleRate));
-    lowResonanceRamp.reset (rampSteps (25.0, sampleRate));
-    highResonanceRamp.reset (rampSteps (25.0, sampleRate));
-    lowSlopeRamp.reset (rampSteps (40.0, sampleRate));
-    highSlopeRamp.reset (rampSteps (40.0, sampleRate));
-
-    for (auto* ramp : { &positionRamp, &lowResonanceRamp, &highResonanceRamp, &lowSlopeRamp, &highSlopeRamp })
-        ramp->setCurrentAndTargetValue (0.0f);
+    initialiseRamp (positionRamp, 35.0, sampleRate, 0.0f);
+    initialiseRamp (lowResonanceRamp, 25.0, sampleRate, 0.0f);
+    initialiseRamp (highResonanceRamp, 25.0, sampleRate, 0.0f);
+    initialiseRamp (lowSlopeRamp, 40.0, sampleRate, 0.0f);
+    initialiseRamp (highSlopeRamp, 40.0, sampleRate, 0.0f);
 
     for (auto* side : { &lowState, &highState })
         for (auto& stage : *side)

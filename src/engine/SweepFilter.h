@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/Ramp.h"
 
 #include <array>
 
@@ -48,8 +48,6 @@ public:
     static constexpr float noFollow = -2.0f;
 
 private:
-    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-
     std::array<std::array<float, 2>, 4> lowState {};
     std::array<std::array<float, 2>, 4> highState {};
     Ramp positionRamp, lowResonanceRamp, highResonanceRamp, lowSlopeRamp, highSlopeRamp;
