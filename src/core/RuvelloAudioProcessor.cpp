@@ -2,6 +2,7 @@
 
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
+#include "core/SliceExport.h"
 #include "core/StateMigration.h"
 #include "engine/Rounding.h"
 
@@ -207,6 +208,7 @@ void RuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     // continue from it, so a block larger than prepared never looks like a jump.
     const auto transport = readTransport (numSamples);
     const auto settings = readEngineSettings();
+    const auto autoSettings = readAutoStutterSettings();
     const auto beatsPerSample = transport.bpm / (60.0 * juce::jmax (getSampleRate(), 1.0));
 
     // Never more channels than the mixer was prepared for.
@@ -233,7 +235,7 @@ void RuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             chunkTransport.barStartValid = transport.barStartValid && anchorSample == 0;
         }
 
-        const auto split = processChunk (chunk, chunkTransport, settings, inputPeak, outputPeak);
+        const auto split = processChunk (chunk, chunkTransport, settings, autoSettings, inputPeak, outputPeak);
 
         if (split.has_value())
         {
@@ -250,7 +252,7 @@ void RuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processChunk (
     juce::AudioBuffer<float>& chunk, const TransportState& transport, const EngineSettings& settings,
-    float& inputPeak, float& outputPeak)
+    const AutoStutterSettings& autoSettings, float& inputPeak, float& outputPeak)
 {
     const auto n = chunk.getNumSamples();
 
@@ -273,7 +275,7 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processCh
 
     if (! split.has_value())
     {
-        processSegment (chunk, settings, transport);
+        runAutoStutter (chunk, settings, transport, autoSettings);
     }
     else
     {
@@ -284,7 +286,7 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processCh
         auto beforeTransport = transport;
         beforeTransport.loopWrapped = false;
         beforeTransport.skipDeclick = false;
-        processSegment (before, settings, beforeTransport);
+        runAutoStutter (before, settings, beforeTransport, autoSettings);
 
         const auto fadeOut = juce::jmin (fadeLength, v);
         applySmoothstepFade (before, v - fadeOut, fadeOut, true);
@@ -296,7 +298,7 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processCh
         afterTransport.loopWrapped = true;
         afterTransport.skipDeclick = true;
         afterTransport.jumped = false;
-        processSegment (after, settings, afterTransport);
+        runAutoStutter (after, settings, afterTransport, autoSettings);
 
         applySmoothstepFade (after, 0, juce::jmin (fadeLength, n - v), false);
     }
@@ -328,10 +330,40 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::findLoopS
     return LoopSplit { v, t.loopStartPpq + overshoot };
 }
 
-void RuvelloAudioProcessor::processSegment (juce::AudioBuffer<float>& segment, const EngineSettings& settings,
-                                            const TransportState& transport)
+void RuvelloAudioProcessor::runAutoStutter (juce::AudioBuffer<float>& buffer, const EngineSettings& settings,
+                                            const TransportState& transport, const AutoStutterSettings& autoSettings)
 {
-    engine.process (segment, settings, transport, displayState);
+    autoStutter.run (engine, buffer, settings, transport, autoSettings, getSampleRate(), displayState, autoStutterDisplayStep);
+}
+
+juce::File RuvelloAudioProcessor::exportDraggedSlice()
+{
+    const auto raw = [this] (juce::StringRef id) { return parameters.getRawParameterValue (id)->load(); };
+    const auto rates = rateChoiceNames();
+
+    SliceExportSettings settings;
+    settings.rateName = rates[juce::jlimit (0, rates.size() - 1, (int) raw (ids::rate))];
+    settings.reverse = raw (ids::reverse) >= 0.5f;
+    settings.fadeInMs = raw (ids::sliceFadeIn);
+    settings.fadeOutMs = raw (ids::sliceFadeOut);
+    settings.temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    return exportSlice (engine.snapshot, settings);
+}
+
+AutoStutterSettings RuvelloAudioProcessor::readAutoStutterSettings() const
+{
+    const auto raw = [this] (juce::StringRef id) { return parameters.getRawParameterValue (id)->load(); };
+    const auto mode = timingMode.mode.load();
+
+    AutoStutterSettings a;
+    a.enabled = raw (ids::autoStutterEnabled) >= 0.5f;
+    a.from = (int) raw (ids::autoStutterFrom);
+    a.to = (int) raw (ids::autoStutterTo);
+    a.triplet = mode == 1;
+    a.dotted = mode == 2;
+    a.gridSync = raw (ids::autoStutterGridSync) >= 0.5f;
+    a.movement = (int) raw (ids::autoStutterMovement);
+    return a;
 }
 
 } // namespace ruvello

@@ -55,6 +55,15 @@ public:
     /** One snapshot of every setting in engine units. [audio thread] */
     EngineSettings readEngineSettings() const;
 
+    /** Hands a block or loop-restart segment to the engine, cut at bar
+        boundaries and onsets while Auto Stutter runs. [audio thread] */
+    void runAutoStutter (juce::AudioBuffer<float>& buffer, const EngineSettings& settings,
+                         const TransportState& transport, const AutoStutterSettings& autoSettings);
+
+    /** Writes the newest captured slice, as heard, to a WAV file for dragging
+        out; an empty file when nothing was written. [message thread] */
+    juce::File exportDraggedSlice();
+
     juce::AudioProcessorValueTreeState parameters;
 
     /** Factory and user presets, favourites and the selection. [message thread] */
@@ -87,11 +96,11 @@ private:
 
     /** Runs one chunk of at most the prepared block size; returns its loop split. */
     std::optional<LoopSplit> processChunk (juce::AudioBuffer<float>& chunk, const TransportState& transport,
-                                           const EngineSettings& settings, float& inputPeak, float& outputPeak);
+                                           const EngineSettings& settings, const AutoStutterSettings& autoSettings,
+                                           float& inputPeak, float& outputPeak);
 
-    /** Hands one block segment to the sound. */
-    void processSegment (juce::AudioBuffer<float>& segment, const EngineSettings& settings,
-                         const TransportState& transport);
+    /** The Auto Stutter settings of this block. [audio thread] */
+    AutoStutterSettings readAutoStutterSettings() const;
 
     std::array<std::array<std::atomic<float>*, 5>, numFollowTargets> followRawValues {};
 

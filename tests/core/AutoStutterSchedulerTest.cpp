@@ -1,4 +1,5 @@
 #include "core/AutoStutterScheduler.h"
+#include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -305,4 +306,35 @@ TEST (AutoStutterScheduler, IdlesWhenOffOrStopped)
     const auto& disabled = rig.block (buffer, playingAt (4.0 - 300.0 / 24000.0));
     ASSERT_EQ (disabled.calls.size(), 1u);
     EXPECT_EQ (rig.displayStep.load(), -1);
+}
+
+TEST (AutoStutterProcessor, ShowsTheStepInForceWhileTheHostPlays)
+{
+    test::ProcessorHarness harness;
+    harness.setParameter ("autoStutterEnabled", 1.0f);
+    harness.setParameter ("autoStutterFrom", 2.0f);
+    harness.setParameter ("autoStutterTo", 4.0f);
+
+    const auto processAt = [&] (double ppq)
+    {
+        harness.playHead.report = test::MockPlayHead::playing (120.0, ppq);
+        auto buffer = filled (512, 0.25f);
+        harness.process (buffer);
+        return harness.processor.autoStutterDisplayStep.load();
+    };
+
+    EXPECT_EQ (processAt (0.0), 2);
+
+    // A new timing takes effect with the next bar; relocating re-evaluates at
+    // once. Triplet shows as the rate index plus 6, dotted plus 12.
+    harness.setParameter ("autoStutterTriplet", 1.0f);
+    EXPECT_EQ (processAt (512.0 / 24000.0), 2);
+    EXPECT_EQ (processAt (4.5), 3 + 6);
+    harness.setParameter ("autoStutterDotted", 1.0f);
+    EXPECT_EQ (processAt (8.5), 4 + 12);
+
+    harness.playHead.report = {};
+    auto buffer = filled (512, 0.25f);
+    harness.process (buffer);
+    EXPECT_EQ (harness.processor.autoStutterDisplayStep.load(), -1);
 }

@@ -1,11 +1,13 @@
 #include "core/SliceExport.h"
 #include "engine/SliceFades.h"
+#include "support/ProcessorHarness.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,4 +234,51 @@ TEST_F (SliceExport, GivesNothingWhenNoFolderCanBeMade)
         s.temporaryFolder = temporary;
         EXPECT_EQ (exportSlice (snapshot, s), juce::File());
     }
+}
+
+TEST (ProcessorSliceExport, DragsOutTheSliceTheProcessorCaptured)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("ruvello-drag-test", "", false);
+    ASSERT_TRUE (root.createDirectory());
+
+    // The export asks the system for its temporary folder: point it at ours.
+    const juce::String previous (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "");
+    setenv ("TMPDIR", root.getFullPathName().toRawUTF8(), 1);
+
+    {
+        test::ProcessorHarness harness;
+        EXPECT_EQ (harness.processor.exportDraggedSlice(), juce::File());
+
+        harness.setParameter ("rate", 2.0f);    // "1/8"
+        auto position = 0.0;
+
+        for (int block = 0; block < 60 && ! harness.processor.displayState.sliceReady.load(); ++block)
+        {
+            harness.playHead.report = test::MockPlayHead::playing (120.0, position);
+            auto buffer = makeSlice (512);
+            harness.process (buffer);
+            position += 512.0 / 24000.0;
+        }
+
+        ASSERT_TRUE (harness.processor.displayState.sliceReady.load());
+
+        const auto file = harness.processor.exportDraggedSlice();
+        ASSERT_NE (file, juce::File());
+        EXPECT_TRUE (file.getFileName().startsWith ("Ruvello_1-8_"));
+        EXPECT_EQ (file.getParentDirectory(), root.getChildFile (exportFolderName));
+
+        double sampleRate = 0.0;
+        unsigned int bits = 0;
+        const auto written = readWav (file, sampleRate, bits);
+        EXPECT_EQ (written.getNumSamples(), 12000);    // an eighth note at 120 bpm and 48 kHz
+        EXPECT_EQ (sampleRate, 48000.0);
+    }
+
+    if (previous.isEmpty())
+        unsetenv ("TMPDIR");
+    else
+        setenv ("TMPDIR", previous.toRawUTF8(), 1);
+
+    root.deleteRecursively (false);
 }
