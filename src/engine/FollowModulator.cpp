@@ -82,6 +82,16 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
 
         const auto from = clampToDescriptor (f.from, d);
         const auto to = clampToDescriptor (f.to, d);
+
+        // A switched-off slot that has faded out and settled on its constant
+        // value would come out of the steps below unchanged: skip them.
+        if (! f.enabled && slot.initialized && from == to && slot.smoothedValue == from
+            && ! slot.weight.isSmoothing() && slot.weight.getCurrentValue() == 0.0f && slot.weight.getTargetValue() == 0.0f)
+        {
+            out.values[t] = from;
+            continue;
+        }
+
         const auto v = followCurve (from, to, f.motion, f.source == 1 ? refreshPhase : stutterPhase);
 
         if (! slot.initialized)

@@ -21,7 +21,7 @@ namespace
     float blendTaps (float t1, float t2, float t3, float t4, float h) noexcept
     {
         const float taps[] { t1, t2, t3, t4 };
-        const auto i = std::clamp ((int) std::floor (h), 0, 3);
+        const auto i = std::clamp ((int) h, 0, 3);   // h is never negative: truncation is the floor
         const auto next = std::min (i + 1, 3);
         return taps[i] + (taps[next] - taps[i]) * (h - (float) i);
     }
