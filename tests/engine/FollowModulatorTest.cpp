@@ -139,7 +139,7 @@ TEST (FollowModulator, SwitchingOffFadesTheWeightOver10ms)
     settings[followTarget::tremolo] = follow (0.0f, 100.0f);
     runCycles (modulator, settings, followTarget::tremolo, 1);
 
-    settings[followTarget::tremolo].enabled = false;
+    settings[followTarget::tremolo] = FollowSettings {};   // as the processor reports a slot switched off
     const auto run = runCycles (modulator, settings, followTarget::tremolo, 1);
     const auto fadeSamples = 480;
 
@@ -154,6 +154,13 @@ TEST (FollowModulator, SwitchingOffFadesTheWeightOver10ms)
     FollowOutput out;
     modulator.process (out, settings, 0.3f, 0.0f, {});
     EXPECT_EQ (applyFollow (out, followTarget::tremolo, 42.0f), 42.0f);
+
+    // Switched on again after a long rest, it fades in and follows anew.
+    settings[followTarget::tremolo] = follow (0.0f, 100.0f);
+    const auto again = runCycles (modulator, settings, followTarget::tremolo, 1);
+    EXPECT_NEAR (again.weights[0], 1.0f / (float) fadeSamples, 1.0e-6f);
+    EXPECT_EQ (again.weights[fadeSamples - 1], 1.0f);
+    EXPECT_NEAR (again.values[cycleSamples / 2], 50.0f, 1.0f);
 }
 
 TEST (FollowModulator, OnlyTheTenFollowTargetsMove)
