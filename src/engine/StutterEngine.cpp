@@ -66,8 +66,8 @@ void StutterEngine::prepare (double newSampleRate, int, int numChannels)
     transitionBuffer.clear();
 
     snapshot.prepare (channels, maxSliceSamples, sampleRate);
-
     sweepFilter.prepare (sampleRate);
+    effectChain.prepare (sampleRate);
     followModulator.prepare (sampleRate);
 
     initialiseRamp (sliceActiveRamp, 12.0, sampleRate, 0.0f);
@@ -107,6 +107,7 @@ void StutterEngine::reset() noexcept
     captureRing.clear();
     clearSliceSlots();
     sweepFilter.reset();
+    effectChain.reset();
     followModulator.reset();
 
     for (auto& gate : sliceGates)
@@ -272,6 +273,7 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
     }
 
     updateBlockRamps (ctx);
+    updateEffectParameters (ctx);
     updateDivisionLengths (ctx);
     updateHostSync (ctx);
 
@@ -310,8 +312,14 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
 
         applyWidth (x);
 
-        // The effect chain acts here while a slice plays, on the LFO phase
-        // effectLfoPhase over effectLfoSpanSeconds.
+        // The chain writes its Follow display values on the last sample of
+        // a processing block.
+        if (sliceValid && sliceLength > 0)
+        {
+            const auto isLastProcessedSample = ctx.processing && k == numSamples - 1;
+            effectChain.processFrame (x.left, x.right, x.slicePhase, effectLfoPhase, effectLfoSpanSeconds,
+                                      &x.follow, isLastProcessedSample ? followDisplay.data() : nullptr);
+        }
 
         advancePhase (effectLfoPhase, effectLfoIncrement);
 
@@ -371,9 +379,9 @@ void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDispl
         if (s.freeze && sliceValid)
         {
             // The frozen slice stays; everything around it starts afresh.
-            // The effect chain restarts here too.
             captureRing.clear();
             sweepFilter.reset();
+            effectChain.reset();
             playPosition = 0.0;
             previousPlayPosition = 0.0;
             previousLength = 0;
@@ -396,9 +404,12 @@ void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
 {
     const auto& s = ctx.settings;
 
-    // The effect chain restarts here too, with keep-running off.
+    // The filter and the chain's tails start again with the loop; this
+    // block's own settings follow with its ramps.
     sweepFilter.reset();
     setSweepFilterParameters (sweepFilter, s);
+    effectChain.reset();
+    effectChain.setParameters (s, false);
 
     previousSlot = activeSlot;
     previousLength = sliceLength;
@@ -604,6 +615,16 @@ void StutterEngine::updateBlockRamps (const BlockContext& ctx) noexcept
     gateReleaseRamp.setTargetValue (samplesOf (s.gateRelease));
     fadeInRamp.setTargetValue (samplesOf (s.sliceFadeIn));
     fadeOutRamp.setTargetValue (samplesOf (s.sliceFadeOut));
+}
+
+void StutterEngine::updateEffectParameters (const BlockContext& ctx) noexcept
+{
+    // Follow may raise the delay's or the reverb's Mix from 0, so their
+    // tails keep running while either Follow is enabled.
+    const auto& follow = ctx.settings.follow;
+    const auto keepTailsRunning = follow[followTarget::delay].enabled || follow[followTarget::reverb].enabled;
+
+    effectChain.setParameters (ctx.settings, keepTailsRunning);
 }
 
 void StutterEngine::updateHostSync (BlockContext& ctx) noexcept
@@ -908,9 +929,17 @@ void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, const SampleCont
     const auto outL = finish ((x.inL * dryGain + wet[0]) * gain);
     const auto outR = finish ((x.inR * dryGain + wet[1]) * gain);
 
-    // A mono block ends up with the right value, written after the left.
-    ctx.leftData[x.index] = outL;
-    ctx.rightData[x.index] = outR;
+    // A mono block hears both sides: ping-pong echoes and width live in
+    // either channel, so its one channel takes their mean.
+    if (ctx.leftData == ctx.rightData)
+    {
+        ctx.leftData[x.index] = 0.5f * (outL + outR);
+    }
+    else
+    {
+        ctx.leftData[x.index] = outL;
+        ctx.rightData[x.index] = outR;
+    }
 
     outputActive = true;
 

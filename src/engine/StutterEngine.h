@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CaptureRing.h"
+#include "engine/EffectChain.h"
 #include "engine/EngineSettings.h"
 #include "engine/FollowModulator.h"
 #include "engine/FollowOutput.h"
@@ -131,6 +132,7 @@ private:
     void captureAtBlockStart (const BlockContext&, StutterDisplayState&) noexcept;
     void updateBlockRamps (const BlockContext&) noexcept;
     void updateHostSync (BlockContext&) noexcept;
+    void updateEffectParameters (const BlockContext&) noexcept;
     void writeBlockDisplay (const BlockContext&, StutterDisplayState&, const std::array<float, numFollowTargets>& followDisplay) noexcept;
     static std::array<float, numFollowTargets> followBaseValues (const EngineSettings&) noexcept;
 
@@ -218,6 +220,7 @@ public:
 private:
     std::array<juce::AudioBuffer<float>, 2> sliceSlots;   // pre-roll followed by slice
     SweepFilter sweepFilter;
+    EffectChain effectChain;
     FollowModulator followModulator;
     std::array<SliceGate, 2> sliceGates;                   // one per slice slot
     double freePhase = 0.0;

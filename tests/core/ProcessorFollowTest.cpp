@@ -128,8 +128,10 @@ namespace
         set (ids::rate, 1.0f);   // "1/4": one beat, 24000 samples
         setFollow (followTarget::filter, true, 0, 0.0f, 100.0f, 0);
         setFollow (followTarget::gate, true, 1, 100.0f, 50.0f, 0);
+        setFollow (followTarget::phone, true, 0, 0.0f, 100.0f, 0);
+        setFollow (followTarget::reverb, true, 0, 0.0f, 100.0f, 1);
 
-        float midCycle = 0.0f, gateShown = 0.0f;
+        float midCycle = 0.0f, gateShown = 0.0f, phoneMid = 0.0f, reverbMid = 0.0f, reverbEnd = 0.0f;
         int finiteOthers = 0;
 
         run (6 * 24000, [&] (int end)
@@ -138,14 +140,23 @@ namespace
             {
                 midCycle = followShown (followTarget::filter);
                 gateShown = followShown (followTarget::gate);
+                phoneMid = followShown (followTarget::phone);
+                reverbMid = followShown (followTarget::reverb);
 
                 for (int target = 0; target < numFollowTargets; ++target)
-                    if (target != followTarget::filter && target != followTarget::gate && ! std::isnan (followShown (target)))
+                    if (target != followTarget::filter && target != followTarget::gate && target != followTarget::phone
+                        && target != followTarget::reverb && ! std::isnan (followShown (target)))
                         ++finiteOthers;
             }
+
+            if (end == 5 * 24000)
+                reverbEnd = followShown (followTarget::reverb);
         });
 
         EXPECT_NEAR (midCycle, 50.0f, 1.5f);
+        EXPECT_NEAR (phoneMid, 50.0f, 1.5f);
+        EXPECT_NEAR (reverbMid, 100.0f, 1.0f);    // there and back: the far end mid-cycle
+        EXPECT_NEAR (reverbEnd, 0.0f, 1.0f);      // and back at the cycle's end
         EXPECT_GE (gateShown, 50.0f);
         EXPECT_LE (gateShown, 100.0f);
         EXPECT_EQ (finiteOthers, 0);
@@ -153,10 +164,12 @@ namespace
         // Switched off, both show nothing once the fade is over.
         setFollow (followTarget::filter, false, 0, 0.0f, 100.0f, 0);
         setFollow (followTarget::gate, false, 1, 100.0f, 50.0f, 0);
+        setFollow (followTarget::phone, false, 0, 0.0f, 100.0f, 0);
+        setFollow (followTarget::reverb, false, 0, 0.0f, 100.0f, 1);
         run (2 * 24000, [] (int) {});
 
-        EXPECT_TRUE (std::isnan (followShown (followTarget::filter)));
-        EXPECT_TRUE (std::isnan (followShown (followTarget::gate)));
+        for (int target = 0; target < numFollowTargets; ++target)
+            EXPECT_TRUE (std::isnan (followShown (target))) << target;
     }
 }
 } // namespace ruvello

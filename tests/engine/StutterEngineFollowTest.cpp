@@ -404,6 +404,18 @@ namespace
             h.settings.follow[(size_t) target] = followOf (d.minimum, d.maximum, target % 2, (target / 2) % 2);
         }
 
+        // Every effect heard, so that Follow moves what is really running.
+        const float amounts[numEffects] { 65, 50, 30, 0, 0, 40, 4, 4, 40, 45, 250, 45 };
+
+        for (int e = 0; e < numEffects; ++e)
+        {
+            if (! isLegacyEffect (e))
+            {
+                h.settings.effectAmounts[(size_t) e] = amounts[e];
+                h.settings.effectMixes[(size_t) e] = 1.0f;
+            }
+        }
+
         h.settings.lowPassResonance = 1.0f;
         h.settings.highPassResonance = 1.0f;
         h.settings.lowPassSlope = 3;

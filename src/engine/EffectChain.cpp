@@ -1,0 +1,1010 @@
+#include "engine/EffectChain.h"
+
+#include "engine/Rounding.h"
+#include "engine/SafeMaths.h"
+#include "engine/SoftClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace ruvello
+{
+namespace
+{
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float silentMix = 1.0e-5f;
+
+    /** Below this a feedback memory is silence: flushing it keeps the tails
+        out of denormal numbers even where the caller set no FTZ/DAZ. */
+    constexpr float tinyValue = 1.0e-15f;
+    constexpr double tinyPower = 1.0e-30;
+
+    inline float flushTiny (float x) noexcept { return std::abs (x) < tinyValue ? 0.0f : x; }
+    inline double flushTiny (double x) noexcept { return std::abs (x) < tinyPower ? 0.0 : x; }
+
+    /** Clamp that tolerates lo > hi (a tiny sample rate) by returning hi. */
+    template <typename T>
+    inline T limit (T x, T lo, T hi) noexcept { return std::min (std::max (x, lo), hi); }
+
+    inline float smoothstep (float x) noexcept { return x * x * (3.0f - 2.0f * x); }
+    inline double smoothstep (double x) noexcept { return x * x * (3.0 - 2.0 * x); }
+
+    inline float blend (float dry, float wet, float mix) noexcept
+    {
+        return dry + (wet - dry) * limit (mix, 0.0f, 1.0f);
+    }
+
+    /** One-pole coefficient 1 - e^(-2 pi f / rate). */
+    inline float onePoleCoefficient (double hz, double rate) noexcept
+    {
+        return (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * hz / rate));
+    }
+
+    /** The same in single precision, for coefficients that follow a value every frame. */
+    inline float onePoleCoefficient (float hz, float rate) noexcept
+    {
+        return 1.0f - std::exp (-twoPi * hz / rate);
+    }
+
+    /** Identity up to unit magnitude, then bending smoothly away with the
+        same value and slope at 1: a loud line never jumps back down. */
+    inline float saturateAboveUnity (float x) noexcept
+    {
+        const auto magnitude = std::abs (x);
+
+        if (magnitude <= 1.0f)
+            return x;
+
+        return std::copysign (1.0f + std::tanh (magnitude - 1.0f), x);
+    }
+
+    /** Follow's blend of a value towards its target's Follow value. */
+    inline float applyFollow (const FollowOutput& out, int target, float x) noexcept
+    {
+        const auto t = (size_t) target;
+
+        if (target < 0 || target >= numFollowTargets || target == followTarget::width
+            || target == followTarget::fade || target == followTarget::tapeSim || target == followTarget::bitcrush)
+            return x;
+
+        const auto weight = out.weights[t];
+        return weight != 0.0f ? (out.values[t] - x) * weight + x : x;
+    }
+
+    /** The targets whose value Follow may move inside the chain. */
+    inline bool chainFollowTarget (int target) noexcept
+    {
+        return target == followTarget::phone || target == followTarget::distort
+            || (target >= followTarget::loFi && target <= followTarget::reverb);
+    }
+
+    /** The distort's shaper: a cubic soft clip that hardens towards a straight
+        line with the knee, and +-1 beyond unit input. */
+    inline double distortShaper (double x, double knee) noexcept
+    {
+        if (std::abs (x) >= 1.0)
+            return x > 0.0 ? 1.0 : -1.0;
+
+        const auto cubic = 1.5 * x - 0.5 * x * x * x;
+        return cubic + knee * (x - cubic);
+    }
+
+    /** First-order antiderivative anti-aliasing of the shaper between two inputs. */
+    inline double antiAliasedShaper (double x1, double x0, double knee) noexcept
+    {
+        const auto difference = x1 - x0;
+
+        if (std::abs (difference) < 1.0e-5 * std::max ({ 1.0, std::abs (x1), std::abs (x0) }))
+            return distortShaper (limit ((x0 + x1) * 0.5, -1.0, 1.0), knee);
+
+        return (softClipAntiderivative (x1, knee) - softClipAntiderivative (x0, knee)) / difference;
+    }
+
+    /** Where a read delaySamples behind writeIndex falls on a line of n > 2
+        samples: the two neighbouring indices and the fraction between them.
+        writeIndex lies in 0..n-1 and the delay is finite. */
+    struct LineTap
+    {
+        int i, j;
+        float fraction;
+    };
+
+    inline LineTap tapFor (int n, int writeIndex, double delaySamples) noexcept
+    {
+        const auto d = limit (delaySamples, 1.0, (double) (n - 2));
+        auto p = (double) writeIndex - d;
+
+        if (p < 0.0)
+            p += n;
+
+        // p lies in 0..n here, so truncation is its floor.
+        const auto i = std::min ((int) p, n - 1);
+        return { i, i + 1 < n ? i + 1 : 0, (float) (p - i) };
+    }
+
+    inline float readTap (const float* x, LineTap tap) noexcept
+    {
+        return x[tap.i] + (x[tap.j] - x[tap.i]) * tap.fraction;
+    }
+
+    struct RampSetup
+    {
+        float milliseconds;
+        float initial;
+    };
+
+    constexpr std::array<RampSetup, numEffects> amountSetup { {
+        { 18.0f, 0.0f }, { 18.0f, 0.0f }, { 18.0f, 0.0f }, { 18.0f, 0.0f }, { 18.0f, 0.0f }, { 18.0f, 0.0f },
+        { 30.0f, 0.0f }, { 18.0f, 0.0f }, { 30.0f, 0.0f }, { 30.0f, 0.0f }, { 40.0f, 250.0f }, { 40.0f, 45.0f },
+    } };
+
+    constexpr std::array<float, numEffects> mixMilliseconds { 15.0f, 15.0f, 15.0f, 15.0f, 15.0f, 15.0f,
+                                                              15.0f, 15.0f, 15.0f, 15.0f, 30.0f, 30.0f };
+
+    // fadeCurve, distortTone, vibratoDepth, tremoloDepth, flangerRate, flangerFeedback,
+    // phaserRate, phaserStageCount, delayFeedback, delayPingPong, reverbPreDelay, reverbDiffusion
+    constexpr std::array<RampSetup, 12> detailSetup { {
+        { 25.0f, 0.0f }, { 25.0f, 50.0f }, { 35.0f, 100.0f }, { 35.0f, 100.0f }, { 35.0f, 100.0f }, { 35.0f, 100.0f },
+        { 35.0f, 100.0f }, { 25.0f, 4.0f }, { 40.0f, 33.0f }, { 30.0f, 0.0f }, { 40.0f, 0.0f }, { 40.0f, 50.0f },
+    } };
+
+    constexpr std::array<double, 6> lineSeconds { 0.02, 0.012, 1.05, 0.125, 0.19, 0.255 };
+
+    constexpr float lfoMilliseconds = 5.0f;
+    constexpr float tailMilliseconds = 12.0f;
+    constexpr float fadeMilliseconds = 1.0f;
+
+    inline int stepsFor (float milliseconds, double rate) noexcept
+    {
+        return (int) std::floor (milliseconds * 0.001 * rate);
+    }
+
+    /** Sets a ramp's target only when it moved and is a number at all. */
+    inline void retarget (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, float target) noexcept
+    {
+        if (std::isfinite (target) && ! juce::approximatelyEqual (target, ramp.getTargetValue()))
+            ramp.setTargetValue (target);
+    }
+}
+
+//==============================================================================
+float readDelayInterpolated (const juce::AudioBuffer<float>& line, int channel, int writeIndex, float delaySamples) noexcept
+{
+    const auto n = line.getNumSamples();
+
+    if (n <= 1 || line.getNumChannels() <= 0)
+        return 0.0f;
+
+    auto index = writeIndex % n;
+
+    if (index < 0)
+        index += n;
+
+    const auto tap = tapFor (n, index, finiteOr ((double) delaySamples, 1.0));
+    return readTap (line.getReadPointer (limit (channel, 0, line.getNumChannels() - 1)), tap);
+}
+
+double softClipAntiderivative (double x, double knee) noexcept
+{
+    const auto magnitude = std::abs (x);
+
+    if (magnitude >= 1.0)
+        return magnitude - (0.125 * knee + 0.375);
+
+    const auto square = x * x;
+    const auto cubicPart = square * (0.75 - 0.125 * square);
+    return cubicPart + knee * (square * 0.5 - cubicPart);
+}
+
+//==============================================================================
+EffectChain::EffectChain()
+{
+    for (size_t e = 0; e < amountRamps.size(); ++e)
+    {
+        amountRamps[e].setCurrentAndTargetValue (amountSetup[e].initial);
+        mixRamps[e].setCurrentAndTargetValue (0.0f);
+    }
+
+    for (size_t d = 0; d < detailRamps.size(); ++d)
+        detailRamps[d].setCurrentAndTargetValue (detailSetup[d].initial);
+
+    tailRamp.setCurrentAndTargetValue (1.0f);
+    fadeRamp.setCurrentAndTargetValue (1.0f);
+}
+
+void EffectChain::prepare (double newSampleRate)
+{
+    sampleRate = std::max (1.0, finiteOr (newSampleRate, 44100.0));
+
+    for (size_t l = 0; l < delayLines.size(); ++l)
+    {
+        const auto length = std::max (8, (int) std::ceil (lineSeconds[l] * sampleRate) + 4);
+
+        if (delayLines[l].getNumChannels() != 2 || delayLines[l].getNumSamples() != length)
+            delayLines[l].setSize (2, length);
+    }
+
+    for (size_t e = 0; e < amountRamps.size(); ++e)
+    {
+        amountRamps[e].reset (stepsFor (amountSetup[e].milliseconds, sampleRate));
+        amountRamps[e].setCurrentAndTargetValue (amountSetup[e].initial);
+        mixRamps[e].reset (stepsFor (mixMilliseconds[e], sampleRate));
+        mixRamps[e].setCurrentAndTargetValue (0.0f);
+    }
+
+    for (size_t d = 0; d < detailRamps.size(); ++d)
+    {
+        detailRamps[d].reset (stepsFor (detailSetup[d].milliseconds, sampleRate));
+        detailRamps[d].setCurrentAndTargetValue (detailSetup[d].initial);
+    }
+
+    for (auto& ramp : lfoRamps)
+        ramp.reset (stepsFor (lfoMilliseconds, sampleRate));
+
+    tailRamp.reset (stepsFor (tailMilliseconds, sampleRate));
+    fadeRamp.reset (stepsFor (fadeMilliseconds, sampleRate));
+
+    matchInputCoefficient = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.025)));
+    matchFallCoefficient = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
+    matchRiseCoefficient = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.025)));
+
+    distortToneCoefficient = onePoleCoefficient (std::min (0.45 * sampleRate, 3200.0), sampleRate);
+    delayLowPassCoefficient = onePoleCoefficient (std::min (0.45 * sampleRate, 7500.0), sampleRate);
+    delayDcCoefficient = (float) std::exp (-juce::MathConstants<double>::twoPi * 45.0 / sampleRate);
+    delayGlideLength = std::max (1, roundHalfAway (0.02 * sampleRate));
+    reverbGlideLength = std::max (1, roundHalfAway (0.025 * sampleRate));
+    delayQuietLength = std::max (1, roundHalfAway (0.002 * sampleRate));
+    delayDipLength = std::max (1, roundHalfAway (0.0008 * sampleRate));
+
+    // Coefficients that follow a value are recomputed on the next frame.
+    phoneCachedT = distortCachedC = loFiCachedA = reverbCachedF = -1.0f;
+
+    reset();
+}
+
+void EffectChain::reset() noexcept
+{
+    for (auto& line : delayLines)
+        line.clear();
+
+    writeIndices.fill (0);
+
+    for (auto& channel : phoneState)
+        channel.fill (0.0f);
+
+    distortToneState.fill (0.0f);
+    distortPreviousInput.fill (0.0f);
+    matchInputPower = 0.0;
+    matchOutputPower = 0.0;
+    matchGain = 1.0f;
+    matchPrimed = false;
+
+    delayLowPass.fill (0.0f);
+    delayDcInput.fill (0.0f);
+    delayDcOutput.fill (0.0f);
+    delayQuietCount.fill (0);
+    delayDipCountdown.fill (0);
+    reverbLowPass.fill (0.0f);
+    resetTailTimes();
+
+    loFiHeld.fill (0.0f);
+    loFiLowPass.fill (0.0f);
+    loFiLastHold = -1;
+
+    for (auto& stage : phaserInput)
+        stage.fill (0.0f);
+
+    for (auto& stage : phaserOutput)
+        stage.fill (0.0f);
+
+    for (auto& ramp : lfoRamps)
+        ramp.setCurrentAndTargetValue (0.0f);
+
+    tailRamp.setCurrentAndTargetValue (0.0f);
+    tailRamp.setTargetValue (1.0f);
+    fadeRamp.setCurrentAndTargetValue (1.0f);
+}
+
+void EffectChain::resetTailTimes() noexcept
+{
+    const auto rate = (float) sampleRate;
+    const auto delayMs = amountRamps[effect::delay].getCurrentValue();
+    delayTime = delayTarget = limit (finiteOr (delayMs, 250.0f), 20.0f, 1000.0f) * 0.001f * rate;
+    delayGlideCountdown = 0;
+
+    const auto size = amountRamps[effect::reverb].getCurrentValue() * 0.01f;
+    const auto f = limit (finiteOr (size, 0.45f), 0.0f, 1.0f);
+    reverbTimeA = reverbTargetA = (0.07f * f + 0.035f) * rate;
+    reverbTimeB = reverbTargetB = (0.11f * f + 0.061f) * rate;
+    reverbGlideCountdown = 0;
+}
+
+void EffectChain::setParameters (const EngineSettings& settings, bool keepRunning) noexcept
+{
+    for (int e = 0; e < numEffects; ++e)
+    {
+        const auto index = (size_t) e;
+        const auto isRetired = isLegacyEffect (e);
+        retarget (amountRamps[index], isRetired ? 0.0f : settings.effectAmounts[index]);
+        retarget (mixRamps[index], isRetired ? 0.0f : limit (settings.effectMixes[index], 0.0f, 1.0f));
+    }
+
+    retarget (detailRamps[fadeCurve], settings.fadeCurve);
+    retarget (detailRamps[distortTone], settings.distortTone);
+    retarget (detailRamps[vibratoDepth], settings.vibratoDepth);
+    retarget (detailRamps[tremoloDepth], settings.tremoloDepth);
+    retarget (detailRamps[flangerRate], settings.flangerRate);
+    retarget (detailRamps[flangerFeedback], settings.flangerFeedback);
+    retarget (detailRamps[phaserRate], settings.phaserRate);
+    retarget (detailRamps[phaserStageCount], (float) settings.phaserStageCount);
+    retarget (detailRamps[delayFeedback], settings.delayFeedback);
+    retarget (detailRamps[delayPingPong], settings.delayPingPong ? 1.0f : 0.0f);
+    retarget (detailRamps[reverbPreDelay], settings.reverbPreDelay);
+    retarget (detailRamps[reverbDiffusion], settings.reverbDiffusion);
+
+    const auto tailsAudible = settings.effectMixes[effect::delay] > 1.0e-4f
+                           || settings.effectMixes[effect::reverb] > 1.0e-4f
+                           || keepRunning;
+    retarget (tailRamp, tailsAudible ? 1.0f : 0.0f);
+}
+
+forcedinline EffectParameter EffectChain::nextParameter (int effectIndex, const FollowOutput* follow, float* display) noexcept
+{
+    const auto e = (size_t) effectIndex;
+    EffectParameter result { amountRamps[e].getNextValue(), mixRamps[e].getNextValue() };
+
+    const auto target = (int) e + followTargetEffectOffset;
+
+    if (! chainFollowTarget (target))
+        return result;
+
+    const auto kind = effectDescriptors[(size_t) target].kind;
+
+    if (follow != nullptr && follow->weights[(size_t) target] > 0.0f)
+    {
+        if (kind == 0)
+            result.amount = applyFollow (*follow, target, result.amount);
+        else if (kind == 2)
+            result.mix = applyFollow (*follow, target, result.mix * 100.0f) * 0.01f;
+    }
+
+    if (display != nullptr)
+    {
+        if (kind == 0)
+            display[target] = result.amount;
+        else if (kind == 2)
+            display[target] = result.mix * 100.0f;
+    }
+
+    return result;
+}
+
+EffectParameter EffectChain::effectParameter (int effectIndex, const FollowOutput* follow, float* display) noexcept
+{
+    return nextParameter (limit (effectIndex, 0, numEffects - 1), follow, display);
+}
+
+//==============================================================================
+void EffectChain::processFrame (float& left, float& right, double slicePhase, double lfoPhase, double lfoSpanSeconds,
+                                const FollowOutput* follow, float* display) noexcept
+{
+    const auto s = wrapPhase (slicePhase);
+
+    if (! std::isfinite (lfoPhase) || lfoPhase < 0.0)
+        lfoPhase = s;
+
+    lfoPhase = wrapPhase (lfoPhase);
+    const auto span = std::max (0.001, finiteOr (lfoSpanSeconds, 0.001));
+
+    const auto tail = tailRamp.getNextValue();
+
+    for (auto& ramp : detailRamps)
+        ramp.getNextValue();
+
+    if (display != nullptr && follow != nullptr)
+    {
+        if (follow->weights[followTarget::vibrato] > 0.0f)
+            display[followTarget::vibrato] = applyFollow (*follow, followTarget::vibrato, detailRamps[vibratoDepth].getCurrentValue());
+
+        if (follow->weights[followTarget::tremolo] > 0.0f)
+            display[followTarget::tremolo] = applyFollow (*follow, followTarget::tremolo, detailRamps[tremoloDepth].getCurrentValue());
+    }
+
+    left = flushTiny (finiteOr (left, 0.0f));
+    right = flushTiny (finiteOr (right, 0.0f));
+
+    processFade (left, right, s);
+    processPhone (left, right, follow, display);
+    processDistort (left, right, follow, display);
+
+    // Retired effects have no sound, but their ramps move with the others.
+    nextParameter (effect::tapeSim, nullptr, nullptr);
+    nextParameter (effect::bitcrush, nullptr, nullptr);
+
+    processLoFi (left, right, lfoPhase, span, follow, display);
+    processVibrato (left, right, lfoPhase, span, follow, display);
+    processTremolo (left, right, lfoPhase, span, follow, display);
+    processFlanger (left, right, lfoPhase, span, follow, display);
+    processPhaser (left, right, lfoPhase, span, follow, display);
+    processDelay (left, right, tail, follow, display);
+    processReverb (left, right, tail, follow, display);
+
+    left = softClip (left);
+    right = softClip (right);
+}
+
+forcedinline float EffectChain::lfoValue (int lfo, float rateHz, double lfoPhase, double spanSeconds) noexcept
+{
+    const auto which = (size_t) lfo;
+
+    if (rateHz != lfoCachedRates[which] || spanSeconds != lfoCachedSpans[which])
+    {
+        lfoCycles[which] = (double) std::max (1, roundHalfAway ((double) rateHz * spanSeconds));
+        lfoCachedRates[which] = rateHz;
+        lfoCachedSpans[which] = spanSeconds;
+    }
+
+    const auto x = wrapPhase (lfoCycles[which] * lfoPhase);
+    auto& ramp = lfoRamps[which];
+    ramp.setTargetValue (std::sin (twoPi * (float) x));
+    return ramp.getNextValue();
+}
+
+void EffectChain::advanceLine (int line) noexcept
+{
+    auto& index = writeIndices[(size_t) line];
+
+    if (++index >= delayLines[(size_t) line].getNumSamples())
+        index = 0;
+}
+
+//==============================================================================
+forcedinline void EffectChain::processFade (float& left, float& right, double slicePhase) noexcept
+{
+    const auto parameter = nextParameter (effect::fade, nullptr, nullptr);
+
+    const auto depth = limit (parameter.amount * 0.01f, 0.0f, 1.0f);
+    const auto curve = limit (detailRamps[fadeCurve].getCurrentValue() * 0.01f, -1.0f, 1.0f);
+    const auto power = curve == 0.0f ? 1.0f : std::pow (4.0f, -curve);
+
+    const auto shape = [power] (double x)
+    {
+        auto u = (float) limit (x, 0.0, 1.0);
+
+        if (power != 1.0f && u > 0.0f && u < 1.0f)
+            u = std::pow (u, power);
+
+        return limit (u, 0.0f, 1.0f);
+    };
+
+    const auto fadeIn = smoothstep (shape (slicePhase / 0.025));
+    const auto outStart = 0.95f - 0.9f * depth;
+    const auto fadeOut = 1.0f - smoothstep (shape ((slicePhase - outStart) / std::max (1.0f - outStart, 0.001f)));
+
+    fadeRamp.setTargetValue (1.0f - (1.0f - std::min (fadeIn, fadeOut)) * depth);
+    const auto gain = fadeRamp.getNextValue();
+
+    if (parameter.mix > silentMix)
+    {
+        left = blend (left, left * gain, parameter.mix);
+        right = blend (right, right * gain, parameter.mix);
+    }
+}
+
+forcedinline void EffectChain::processPhone (float& left, float& right, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::phone, follow, display);
+
+    if (parameter.mix <= silentMix)
+        return;
+
+    const auto t = limit (parameter.amount * 0.01f, 0.0f, 1.0f);
+
+    if (t != phoneCachedT)
+    {
+        const auto rate = (float) sampleRate;
+        phoneLowCoefficient = onePoleCoefficient (limit (260.0f + 280.0f * t, 10.0f, 0.45f * rate), rate);
+        phoneHighCoefficient = onePoleCoefficient (limit (4200.0f - 1700.0f * t, 10.0f, 0.45f * rate), rate);
+        phoneDrive = 1.7f + 4.3f * t;
+        phoneDriveNormaliser = 1.0f / std::tanh (phoneDrive);
+        phoneCachedT = t;
+    }
+
+    const auto kl = phoneLowCoefficient;
+    const auto kh = phoneHighCoefficient;
+    std::array<float, 2> band { left, right };
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& state = phoneState[c];
+        state[0] = flushTiny (state[0] + (band[c] - state[0]) * kl);
+        const auto high1 = band[c] - state[0];
+        state[1] = flushTiny (state[1] + (high1 - state[1]) * kl);
+        const auto high2 = high1 - state[1];
+        state[2] = flushTiny (state[2] + (high2 - state[2]) * kh);
+        state[3] = flushTiny (state[3] + (state[2] - state[3]) * kh);
+        band[c] = state[3];
+    }
+
+    const auto mid = (band[0] + band[1]) * 0.5f;
+    const auto sideScale = (1.0f - t) * 0.16f;
+    const auto drive = phoneDrive * 1.35f;
+    const auto shapedLeft = std::tanh ((mid + (band[0] - mid) * sideScale) * drive) * phoneDriveNormaliser;
+    const auto shapedRight = std::tanh ((mid + (band[1] - mid) * sideScale) * drive) * phoneDriveNormaliser;
+
+    left = blend (left, shapedLeft, parameter.mix);
+    right = blend (right, shapedRight, parameter.mix);
+}
+
+forcedinline void EffectChain::processDistort (float& left, float& right, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::distort, follow, display);
+    const std::array<float, 2> input { left, right };
+
+    // Amounts above 100 % cannot come from the controls; holding them keeps the drive finite.
+    const auto c = std::min (parameter.amount * 0.01f, 1.0f);
+
+    if (! (c > 0.0f))
+    {
+        distortToneState = input;
+        matchLevel (input[0], input[1], input[0], input[1], 0.0f, 0.0f, 1.0f);
+        distortPreviousInput = input;
+        return;
+    }
+
+    if (c != distortCachedC)
+    {
+        // k = 10^(2.4 C) and k^-0.064, both from one exponent.
+        const auto exponent = 2.4f * c * 2.302585093f;
+        distortDrive = (double) std::exp (exponent);
+        distortKnee = 0.85 * smoothstep ((double) c);
+        distortMakeUp = (double) std::exp (-0.064f * exponent) / (1.5 - distortKnee * 0.5);
+        distortBlendIn = smoothstep (limit (20.0 * (double) c, 0.0, 1.0));
+        distortCachedC = c;
+    }
+
+    const auto tone = limit ((detailRamps[distortTone].getCurrentValue() - 50.0f) * 0.02f, -1.0f, 1.0f);
+    std::array<float, 2> shaped {};
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        const auto x1 = (double) input[ch] * distortDrive;
+        const auto x0 = (double) distortPreviousInput[ch] * distortDrive;
+        const auto z = (float) (antiAliasedShaper (x1, x0, distortKnee) * distortMakeUp);
+
+        auto& memory = distortToneState[ch];
+        memory = flushTiny (memory + (z - memory) * distortToneCoefficient);
+        shaped[ch] = z + (z - memory) * tone * 0.72f;
+    }
+
+    const auto gain = matchLevel (input[0], input[1], shaped[0], shaped[1],
+                                  (float) distortDrive, (float) distortKnee, (float) distortMakeUp);
+    const auto blendIn = (float) distortBlendIn;
+
+    const auto distortedLeft = input[0] + (shaped[0] * gain - input[0]) * blendIn;
+    const auto distortedRight = input[1] + (shaped[1] * gain - input[1]) * blendIn;
+
+    left = blend (input[0], distortedLeft, parameter.mix);
+    right = blend (input[1], distortedRight, parameter.mix);
+    distortPreviousInput = input;
+}
+
+float EffectChain::matchLevel (float inLeft, float inRight, float outLeft, float outRight,
+                               float drive, float knee, float makeUp) noexcept
+{
+    const auto inputEnergy = ((double) inLeft * inLeft + (double) inRight * inRight) * 0.5;
+    const auto hasSignal = inputEnergy > 1.0e-16;
+
+    if (matchInputPower <= 0.0)
+    {
+        if (hasSignal)
+            matchInputPower = inputEnergy;
+    }
+    else
+    {
+        matchInputPower = flushTiny (matchInputPower + (inputEnergy - matchInputPower) * matchInputCoefficient);
+    }
+
+    // What the shaper alone does to a steady level: the tracker corrects only the rest.
+    auto staticGain = 1.0;
+
+    if (drive > 0.0f)
+    {
+        const auto level = std::sqrt (std::max (matchInputPower, 1.0e-16));
+        const auto o = limit ((double) drive * level, -1.0, 1.0);
+        const auto cubic = 1.5 * o - 0.5 * o * o * o;
+        const auto response = ((o - cubic) * (double) knee + cubic) * (double) makeUp;
+        staticGain = level / std::max (response, 1.0e-12);
+    }
+
+    const auto outputEnergy = ((double) outLeft * outLeft + (double) outRight * outRight) * 0.5 * staticGain * staticGain;
+
+    if (matchOutputPower <= 0.0 && hasSignal)
+        matchOutputPower = outputEnergy;
+    else
+        matchOutputPower = flushTiny (matchOutputPower + (outputEnergy - matchOutputPower) * matchInputCoefficient);
+
+    if (matchInputPower > 1.0e-16 && matchOutputPower > 1.0e-16)
+    {
+        const auto wanted = (float) limit (std::sqrt (matchInputPower / matchOutputPower), 0.25, 4.0);
+
+        if (matchPrimed)
+            matchGain += (wanted - matchGain) * (wanted < matchGain ? matchFallCoefficient : matchRiseCoefficient);
+        else
+            matchGain = wanted;
+
+        matchPrimed = true;
+    }
+
+    return limit ((float) staticGain * matchGain, 1.0e-4f, 4.0f);
+}
+
+forcedinline void EffectChain::processLoFi (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::loFi, follow, display);
+
+    if (parameter.mix <= silentMix)
+        return;
+
+    const auto a = limit (parameter.amount * 0.01f, 0.0f, 1.0f);
+
+    // The hold grid is aligned to the LFO span, so it repeats with the bar.
+    if (span != loFiCachedSpan)
+    {
+        loFiSpanSamples = roundHalfAway (span * sampleRate);
+        loFiCachedSpan = span;
+    }
+
+    // The phase is 0..1, so truncation is the floor.
+    const auto position = (int) limit ((double) std::max (1, loFiSpanSamples) * lfoPhase,
+                                       0.0, (double) std::max (0, loFiSpanSamples - 1));
+    const auto hold = position / (1 + (int) (31.0f * a));
+
+    if (hold != loFiLastHold)
+    {
+        loFiHeld = { left, right };
+        loFiLastHold = hold;
+    }
+
+    if (a != loFiCachedA)
+    {
+        const auto rate = (float) sampleRate;
+        loFiCoefficient = onePoleCoefficient (limit (12000.0f - 10000.0f * a, 10.0f, 0.45f * rate), rate);
+        loFiCachedA = a;
+    }
+
+    for (size_t c = 0; c < 2; ++c)
+        loFiLowPass[c] = flushTiny (loFiLowPass[c] + (loFiHeld[c] - loFiLowPass[c]) * loFiCoefficient);
+
+    left = blend (left, loFiLowPass[0], parameter.mix);
+    right = blend (right, loFiLowPass[1], parameter.mix);
+}
+
+forcedinline void EffectChain::processVibrato (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::vibrato, follow, display);
+
+    if (parameter.mix <= silentMix)
+    {
+        lfoRamps[vibratoLfo].getNextValue();
+        return;
+    }
+
+    const auto v = lfoValue (vibratoLfo, limit (parameter.amount, 0.1f, 10.0f), lfoPhase, span);
+
+    auto depth = detailRamps[vibratoDepth].getCurrentValue();
+
+    if (follow != nullptr)
+        depth = applyFollow (*follow, followTarget::vibrato, depth);
+
+    depth = limit (depth * 0.01f, 0.0f, 2.0f);
+
+    auto& line = delayLines[vibratoLine];
+    const auto index = writeIndices[vibratoLine];
+    line.getWritePointer (0)[index] = left;
+    line.getWritePointer (1)[index] = right;
+
+    const auto tap = tapFor (line.getNumSamples(), index, (v * 0.0025f * depth + 0.0045f) * sampleRate);
+    const auto wetLeft = readTap (line.getReadPointer (0), tap);
+    const auto wetRight = readTap (line.getReadPointer (1), tap);
+    advanceLine (vibratoLine);
+
+    left = blend (left, wetLeft, parameter.mix);
+    right = blend (right, wetRight, parameter.mix);
+}
+
+forcedinline void EffectChain::processTremolo (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::tremolo, follow, display);
+
+    if (parameter.mix <= silentMix)
+    {
+        lfoRamps[tremoloLfo].getNextValue();
+        return;
+    }
+
+    const auto v = lfoValue (tremoloLfo, limit (parameter.amount, 0.1f, 12.0f), lfoPhase, span);
+
+    auto depth = detailRamps[tremoloDepth].getCurrentValue();
+
+    if (follow != nullptr)
+        depth = applyFollow (*follow, followTarget::tremolo, depth);
+
+    depth = limit (depth * 0.01f, 0.0f, 1.0f);
+
+    const auto gain = ((v * 0.5f + 0.5f) * 0.8f + 0.2f - 1.0f) * depth + 1.0f;
+
+    left = blend (left, left * gain, parameter.mix);
+    right = blend (right, right * gain, parameter.mix);
+}
+
+forcedinline void EffectChain::processFlanger (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::flanger, follow, display);
+
+    if (parameter.mix <= silentMix)
+    {
+        lfoRamps[flangerLfo].getNextValue();
+        return;
+    }
+
+    const auto m = limit (parameter.amount * 0.01f, 0.0f, 1.0f);
+    const auto rateScale = limit (detailRamps[flangerRate].getCurrentValue() * 0.01f, 0.25f, 4.0f);
+    const auto feedback = limit (detailRamps[flangerFeedback].getCurrentValue() * 0.01f, 0.0f, 1.5f);
+
+    const auto v = lfoValue (flangerLfo, (m * 0.8f + 0.08f) * rateScale, lfoPhase, span);
+    const auto delay = ((v * 0.5f + 0.5f) * (0.004f * m + 0.001f) + 0.0005f) * sampleRate;
+
+    auto& line = delayLines[flangerLine];
+    const auto index = writeIndices[flangerLine];
+    const auto feedbackGain = m * 0.62f * feedback;
+    const std::array<float, 2> input { left, right };
+    std::array<float, 2> flanged {};
+    const auto tap = tapFor (line.getNumSamples(), index, delay);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto* x = line.getWritePointer ((int) c);
+        const auto w = readTap (x, tap);
+        x[index] = flushTiny (limit (input[c] + w * feedbackGain, -1.5f, 1.5f));
+        flanged[c] = (w + input[c]) * 0.65f;
+    }
+
+    advanceLine (flangerLine);
+
+    left = blend (left, flanged[0], parameter.mix);
+    right = blend (right, flanged[1], parameter.mix);
+}
+
+forcedinline void EffectChain::processPhaser (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::phaser, follow, display);
+
+    if (parameter.mix <= silentMix)
+    {
+        lfoRamps[phaserLfo].getNextValue();
+        return;
+    }
+
+    const auto a = limit (parameter.amount * 0.01f, 0.0f, 1.0f);
+    const auto rateScale = limit (detailRamps[phaserRate].getCurrentValue() * 0.01f, 0.25f, 4.0f);
+    const auto v = lfoValue (phaserLfo, (0.7f * a + 0.08f) * rateScale, lfoPhase, span);
+
+    // Held below Nyquist so the all-pass stays stable at any sample rate.
+    const auto centre = std::min ((v * 0.5f + 0.5f) * (600.0f + 2600.0f * a) + 250.0f, 0.45f * (float) sampleRate);
+    const auto t = std::tan (juce::MathConstants<float>::pi * centre / (float) sampleRate);
+    const auto coefficient = (1.0f - t) / (1.0f + t);
+
+    // The ramped stage count's half is rounded to nearest, ties to even.
+    const auto half = detailRamps[phaserStageCount].getCurrentValue() * 0.5f;
+    const auto stages = 2 * (int) limit (std::nearbyint (finiteOr (half, 2.0f)), 1.0f, 4.0f);
+
+    // Both channels stage by stage: two independent chains run side by side.
+    auto x = std::array<float, 2> { left, right };
+
+    for (size_t stage = 0; stage < (size_t) stages; ++stage)
+    {
+        auto& previousIn = phaserInput[stage];
+        auto& previousOut = phaserOutput[stage];
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const auto y = flushTiny (previousIn[c] - coefficient * x[c] + coefficient * previousOut[c]);
+            previousIn[c] = x[c];
+            previousOut[c] = y;
+            x[c] = y;
+        }
+    }
+
+    const std::array<float, 2> phased { 0.6f * (left + x[0]), 0.6f * (right + x[1]) };
+    left = blend (left, phased[0], parameter.mix);
+    right = blend (right, phased[1], parameter.mix);
+}
+
+//==============================================================================
+forcedinline void EffectChain::processDelay (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::delay, follow, display);
+    auto& line = delayLines[delayLine];
+    const auto index = writeIndices[delayLine];
+    const auto rate = (float) sampleRate;
+
+    auto wanted = parameter.amount * 0.001f * rate;
+    wanted = ! std::isfinite (wanted) || wanted < 1.0f ? 1.0f : std::min (wanted, (float) (line.getNumSamples() - 2));
+
+    if (delayGlideCountdown <= 0 && std::abs (wanted - delayTime) > 8.0f)
+    {
+        delayTarget = wanted;
+        delayGlideCountdown = delayGlideLength;
+    }
+
+    const auto isGliding = delayGlideCountdown > 0;
+    const auto progress = isGliding ? (float) (delayGlideLength - delayGlideCountdown + 1) / (float) delayGlideLength : 0.0f;
+
+    std::array<float, 2> dcBlocked {}, wet {};
+    const auto n = line.getNumSamples();
+    const auto currentTap = tapFor (n, index, delayTime);
+    const auto targetTap = isGliding ? tapFor (n, index, delayTarget) : currentTap;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto* samples = line.getReadPointer ((int) c);
+        const auto a = readTap (samples, currentTap);
+        const auto b = isGliding ? readTap (samples, targetTap) : a;
+        auto x = a + (b - a) * progress;
+
+        if (std::abs (x) > 1.0f)
+            x = std::tanh (x);
+
+        const auto h = flushTiny (x - delayDcInput[c] + delayDcCoefficient * delayDcOutput[c]);
+        delayDcInput[c] = x;
+        delayDcOutput[c] = h;
+        dcBlocked[c] = h;
+
+        // An echo that emerges from silence starts a little lower and rises in
+        // under a millisecond, which keeps its front from clicking.
+        auto dipped = h;
+
+        if (std::abs (h) < 0.0015f)
+        {
+            delayQuietCount[c] = std::min (delayQuietCount[c] + 1, delayQuietLength);
+        }
+        else
+        {
+            if (delayQuietCount[c] >= delayQuietLength && delayDipCountdown[c] <= 0)
+                delayDipCountdown[c] = delayDipLength;
+
+            delayQuietCount[c] = 0;
+        }
+
+        if (delayDipCountdown[c] > 0)
+        {
+            const auto l = limit (1.0f - (float) delayDipCountdown[c] / (float) delayDipLength, 0.0f, 1.0f);
+            --delayDipCountdown[c];
+            dipped = h * (0.65f + 0.35f * smoothstep (l));
+        }
+
+        delayLowPass[c] = flushTiny (delayLowPass[c] + (dipped - delayLowPass[c]) * delayLowPassCoefficient);
+        wet[c] = delayLowPass[c];
+    }
+
+    const auto feedback = limit (detailRamps[delayFeedback].getCurrentValue() * 0.01f, 0.0f, 0.9f);
+    const auto pingPong = limit (detailRamps[delayPingPong].getCurrentValue(), 0.0f, 1.0f);
+    const auto inLeft = tailGain * left;
+    const auto inRight = tailGain * right;
+    const auto straight = 1.0f - pingPong;
+
+    // Ping-pong: the mono input enters the left line, the left tap feeds the
+    // right line at full level and the right echo returns with the feedback.
+    const auto writeLeft = straight * inLeft + pingPong * (inLeft + inRight) * 0.5f
+                         + straight * feedback * wet[0] + pingPong * feedback * wet[1];
+    const auto writeRight = straight * inRight + straight * feedback * wet[1] + pingPong * dcBlocked[0];
+
+    line.getWritePointer (0)[index] = flushTiny (softClip (writeLeft));
+    line.getWritePointer (1)[index] = flushTiny (softClip (writeRight));
+    advanceLine (delayLine);
+
+    if (isGliding && --delayGlideCountdown <= 0)
+        delayTime = delayTarget;
+
+    left = blend (left, wet[0], parameter.mix);
+    right = blend (right, wet[1], parameter.mix);
+}
+
+forcedinline void EffectChain::processReverb (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
+{
+    const auto parameter = nextParameter (effect::reverb, follow, display);
+    const auto rate = (float) sampleRate;
+    const auto f = limit (finiteOr (parameter.amount * 0.01f, 0.0f), 0.0f, 1.0f);
+
+    const auto wantedA = (0.07f * f + 0.035f) * rate;
+    const auto wantedB = (0.11f * f + 0.061f) * rate;
+
+    if (reverbGlideCountdown <= 0 && (std::abs (wantedA - reverbTimeA) > 8.0f || std::abs (wantedB - reverbTimeB) > 8.0f))
+    {
+        reverbTargetA = wantedA;
+        reverbTargetB = wantedB;
+        reverbGlideCountdown = reverbGlideLength;
+    }
+
+    const auto isGliding = reverbGlideCountdown > 0;
+    const auto progress = isGliding ? (float) (reverbGlideLength - reverbGlideCountdown + 1) / (float) reverbGlideLength : 0.0f;
+
+    if (f != reverbCachedF)
+    {
+        reverbDamping = onePoleCoefficient (limit (9000.0f - 4500.0f * f, 10.0f, 0.45f * rate), rate);
+        reverbCachedF = f;
+    }
+
+    const auto k = 0.48f * f + 0.25f;
+
+    // Pre-delay.
+    auto& preLine = delayLines[preDelayLine];
+    const auto preIndex = writeIndices[preDelayLine];
+    const auto inLeft = tailGain * left;
+    const auto inRight = tailGain * right;
+    const auto preDelay = limit (detailRamps[reverbPreDelay].getCurrentValue() * 0.001f * rate,
+                                 0.0f, (float) (preLine.getNumSamples() - 2));
+
+    preLine.getWritePointer (0)[preIndex] = inLeft;
+    preLine.getWritePointer (1)[preIndex] = inRight;
+
+    const auto usesPreDelay = preDelay >= 0.5f;
+    const auto preTap = tapFor (preLine.getNumSamples(), preIndex, preDelay);
+    const auto preLeft = usesPreDelay ? readTap (preLine.getReadPointer (0), preTap) : inLeft;
+    const auto preRight = usesPreDelay ? readTap (preLine.getReadPointer (1), preTap) : inRight;
+    advanceLine (preDelayLine);
+
+    // The two lines' taps: A left, A right, B left, B right.
+    auto& lineA = delayLines[reverbLineA];
+    auto& lineB = delayLines[reverbLineB];
+    const auto indexA = writeIndices[reverbLineA];
+    const auto indexB = writeIndices[reverbLineB];
+
+    const auto tapA = tapFor (lineA.getNumSamples(), indexA, reverbTimeA);
+    const auto tapB = tapFor (lineB.getNumSamples(), indexB, reverbTimeB);
+    const auto tapsA = std::pair { tapA, isGliding ? tapFor (lineA.getNumSamples(), indexA, reverbTargetA) : tapA };
+    const auto tapsB = std::pair { tapB, isGliding ? tapFor (lineB.getNumSamples(), indexB, reverbTargetB) : tapB };
+
+    const auto read = [this, isGliding, progress] (const float* samples, std::pair<LineTap, LineTap> taps, size_t memory)
+    {
+        auto x = readTap (samples, taps.first);
+
+        if (isGliding)
+            x += (readTap (samples, taps.second) - x) * progress;
+
+        x = saturateAboveUnity (x);
+        auto& lowPass = reverbLowPass[memory];
+        lowPass = flushTiny (lowPass + (x - lowPass) * reverbDamping);
+        return lowPass;
+    };
+
+    const auto aL = read (lineA.getReadPointer (0), tapsA, 0);
+    const auto aR = read (lineA.getReadPointer (1), tapsA, 1);
+    const auto bL = read (lineB.getReadPointer (0), tapsB, 2);
+    const auto bR = read (lineB.getReadPointer (1), tapsB, 3);
+
+    const auto coupling = 2.0f * limit (detailRamps[reverbDiffusion].getCurrentValue() * 0.01f, 0.0f, 1.0f);
+    const auto write = [] (float x) { return flushTiny (limit (x, -1.5f, 1.5f)); };
+
+    lineA.getWritePointer (0)[indexA] = write (k * aL + preLeft + 0.07f * coupling * bR);
+    lineB.getWritePointer (0)[indexB] = write (k * bL + 0.55f * preLeft + 0.09f * coupling * aR);
+    lineA.getWritePointer (1)[indexA] = write (k * aR + preRight + 0.07f * coupling * bL);
+    lineB.getWritePointer (1)[indexB] = write (k * bR + 0.55f * preRight + 0.09f * coupling * aL);
+
+    advanceLine (reverbLineA);
+    advanceLine (reverbLineB);
+
+    if (isGliding && --reverbGlideCountdown <= 0)
+    {
+        reverbTimeA = reverbTargetA;
+        reverbTimeB = reverbTargetB;
+    }
+
+    left = blend (left, 0.58f * (aL + bL), parameter.mix);
+    right = blend (right, 0.58f * (aR + bR), parameter.mix);
+}
+
+} // namespace ruvello
