@@ -400,6 +400,17 @@ void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDispl
     jumpSeen = jump;
 }
 
+void StutterEngine::keepPlayingSliceAsPrevious() noexcept
+{
+    previousSlot = activeSlot;
+    previousLength = sliceLength;
+    previousTiming = sliceTiming;
+    previousFromOnset = sliceFromOnset;
+    previousPreRoll = slicePreRoll;
+    previousPlayPosition = playPosition;
+    previousSpliceLength = spliceLength;
+}
+
 void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
 {
     const auto& s = ctx.settings;
@@ -411,13 +422,7 @@ void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
     effectChain.reset();
     effectChain.setParameters (s, false);
 
-    previousSlot = activeSlot;
-    previousLength = sliceLength;
-    previousTiming = sliceTiming;
-    previousFromOnset = sliceFromOnset;
-    previousPreRoll = slicePreRoll;
-    previousPlayPosition = playPosition;
-    previousSpliceLength = spliceLength;
+    keepPlayingSliceAsPrevious();
     sliceFromOnset = false;
 
     auto position = roundHalfAway (divisionPhase (ctx.transport.ppqPosition, s.rate, s.mode) * sliceLength);

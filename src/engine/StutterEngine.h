@@ -124,6 +124,8 @@ private:
     TransportState transportAtSample (const BlockContext&, int index) const noexcept;
     void handleTransportEvents (const BlockContext&, StutterDisplayState&) noexcept;
     void restartFrozenSliceInPhase (const BlockContext&) noexcept;
+    /** The playing slice becomes the one being crossfaded out. */
+    void keepPlayingSliceAsPrevious() noexcept;
     void clearRefreshScheduling (const BlockContext&) noexcept;
     void handleFreezeDuringRefresh (const BlockContext&) noexcept;
     void handleReverseChange (const BlockContext&) noexcept;

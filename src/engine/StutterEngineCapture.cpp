@@ -113,13 +113,7 @@ bool StutterEngine::captureSlice (const EngineSettings& s, const TransportState&
     {
         swapFromExtend = refreshDue && extendActive;
 
-        previousTiming = sliceTiming;
-        previousFromOnset = sliceFromOnset;
-        previousSlot = activeSlot;
-        previousPlayPosition = playPosition;
-        previousLength = sliceLength;
-        previousPreRoll = slicePreRoll;
-        previousSpliceLength = spliceLength;
+        keepPlayingSliceAsPrevious();
 
         swapStats = sliceCorrelation (sliceSlots[(size_t) previousSlot], previousPreRoll, previousLength, slot, preRoll, d);
 
