@@ -55,6 +55,8 @@ void FollowModulator::prepare (double sampleRate) noexcept
 
 void FollowModulator::reset() noexcept
 {
+    blockIsIdle = false;
+
     for (auto& slot : followSlots)
     {
         slot.weight.setCurrentAndTargetValue (0.0f);
@@ -67,6 +69,12 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
                                float stutterPhase, float refreshPhase,
                                const std::array<float, numFollowTargets>& baseValues) noexcept
 {
+    if (blockIsIdle)
+    {
+        out = idleOutput;
+        return;
+    }
+
     out.values.fill (0.0f);
     out.weights.fill (0.0f);
 
@@ -83,10 +91,8 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
         const auto from = clampToDescriptor (f.from, d);
         const auto to = clampToDescriptor (f.to, d);
 
-        // A switched-off slot that has faded out and settled on its constant
-        // value would come out of the steps below unchanged: skip them.
-        if (! f.enabled && slot.initialized && from == to && slot.smoothedValue == from
-            && ! slot.weight.isSmoothing() && slot.weight.getCurrentValue() == 0.0f && slot.weight.getTargetValue() == 0.0f)
+        // A settled slot would come out of the steps below unchanged: skip them.
+        if (isSettled (f, target))
         {
             out.values[t] = from;
             continue;
@@ -107,6 +113,37 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
 
         out.weights[t] = slot.weight.getNextValue();
         slot.initialized = true;
+    }
+}
+
+bool FollowModulator::isSettled (const FollowSettings& f, int target) const noexcept
+{
+    const auto& d = effectDescriptors[(std::size_t) target];
+    const auto& slot = followSlots[(std::size_t) target];
+    const auto from = clampToDescriptor (f.from, d);
+
+    return ! f.enabled && slot.initialized && from == clampToDescriptor (f.to, d) && slot.smoothedValue == from
+        && ! slot.weight.isSmoothing() && slot.weight.getCurrentValue() == 0.0f && slot.weight.getTargetValue() == 0.0f;
+}
+
+void FollowModulator::beginBlock (const std::array<FollowSettings, numFollowTargets>& settings) noexcept
+{
+    blockIsIdle = true;
+    idleOutput = {};
+
+    for (int target = 0; target < numFollowTargets; ++target)
+    {
+        if (! isModulatedFollowTarget (target))
+            continue;
+
+        if (! isSettled (settings[(std::size_t) target], target))
+        {
+            blockIsIdle = false;
+            return;
+        }
+
+        idleOutput.values[(std::size_t) target] = clampToDescriptor (settings[(std::size_t) target].from,
+                                                                     effectDescriptors[(std::size_t) target]);
     }
 }
 

@@ -39,6 +39,11 @@ public:
     /** Clears every slot: weight 0 at once, smoothing restarts from the base value. */
     void reset() noexcept;
 
+    /** Looks at a block's settings once: while every slot is switched off
+        and has settled, each sample's result is the same and is not worked
+        out again. [audio thread] */
+    void beginBlock (const std::array<FollowSettings, numFollowTargets>& settings) noexcept;
+
     /** One sample's Follow values and weights. Phases are 0..1 within the
         playing slice and the refresh cycle; base values are the controls'
         own values in display units. [audio thread] */
@@ -54,8 +59,13 @@ private:
         bool initialized = false;
     };
 
+    /** A switched-off slot that has faded out and rests on its constant value. */
+    bool isSettled (const FollowSettings& settings, int target) const noexcept;
+
     std::array<FollowSlot, numFollowTargets> followSlots;
     float coefficient = 0.01f;
+    bool blockIsIdle = false;
+    FollowOutput idleOutput;
 };
 
 /** x moved towards the target's Follow value by its weight; x itself where

@@ -278,6 +278,7 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
     updateHostSync (ctx);
 
     ctx.followBaseValues = followBaseValues (ctx.settings);
+    followModulator.beginBlock (ctx.settings.follow);
 
     auto* const* data = block.getArrayOfWritePointers();
     ctx.leftData = data[0];

@@ -3,6 +3,7 @@
 #include "engine/Ramp.h"
 
 #include <array>
+#include <cstddef>
 
 namespace ruvello
 {
@@ -48,6 +49,10 @@ public:
     static constexpr float noFollow = -2.0f;
 
 private:
+    float filterSample (float x, std::size_t channel, const std::array<float, 4>& lowTaps,
+                        const std::array<float, 4>& highTaps, float lowResonance, float highResonance) noexcept;
+    void flushStates() noexcept;
+
     std::array<std::array<float, 2>, 4> lowState {};
     std::array<std::array<float, 2>, 4> highState {};
     Ramp positionRamp, lowResonanceRamp, highResonanceRamp, lowSlopeRamp, highSlopeRamp;
