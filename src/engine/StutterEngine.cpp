@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ruvello
 {
@@ -25,6 +26,11 @@ namespace
     float outputGainOf (float db) noexcept
     {
         return db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+
+    void setSweepFilterParameters (SweepFilter& filter, const EngineSettings& s) noexcept
+    {
+        filter.setParameters (s.filter, s.lowPassResonance, s.lowPassSlope, s.highPassResonance, s.highPassSlope);
     }
 }
 
@@ -60,7 +66,9 @@ void StutterEngine::prepare (double newSampleRate, int, int numChannels)
     transitionBuffer.clear();
 
     snapshot.prepare (channels, maxSliceSamples, sampleRate);
+    sweepFilter.prepare (sampleRate);
     effectChain.prepare (sampleRate);
+    followModulator.prepare (sampleRate);
 
     initialiseRamp (sliceActiveRamp, 12.0, sampleRate, 0.0f);
     initialiseRamp (runningRamp, 12.0, sampleRate, 0.0f);
@@ -98,7 +106,12 @@ void StutterEngine::reset() noexcept
 {
     captureRing.clear();
     clearSliceSlots();
+    sweepFilter.reset();
     effectChain.reset();
+    followModulator.reset();
+
+    for (auto& gate : sliceGates)
+        gate.reset();
 
     freePhase = 0.0;
     sliceActiveRamp.setCurrentAndTargetValue (0.0f);
@@ -202,6 +215,7 @@ StutterEngine::BlockContext StutterEngine::makeBlockContext (const EngineSetting
     ctx.freeMode = ctx.settings.mode == timingMode::free;
     ctx.smoothingMs = smoothingTimeMs (ctx.settings);
     ctx.voiceDeclickLength = std::max (2, roundHalfAway (0.002 * sampleRate));
+    ctx.gateSlew = (float) (1.0 / std::max (1.0, 0.002 * sampleRate));
 
     const auto& s = ctx.settings;
     const auto tempo = ctx.transport.bpm;
@@ -263,8 +277,8 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
     updateDivisionLengths (ctx);
     updateHostSync (ctx);
 
-    // Follow's base values (the controls' own values in display units) are
-    // taken here, once per block.
+    ctx.followBaseValues = followBaseValues (ctx.settings);
+    followModulator.beginBlock (ctx.settings.follow);
 
     auto* const* data = block.getArrayOfWritePointers();
     ctx.leftData = data[0];
@@ -285,9 +299,7 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         advanceSampleRamps (x);
         updateSamplePhases (ctx, x);
 
-        // The Follow modulator runs here while a slice plays, and the slice
-        // gates set x.gateLevels from x.slicePhase and x.refreshPhase;
-        // without a gate both slots stay fully open.
+        runFollowAndGates (ctx, x);
 
         renderVoice (ctx, x);
         advancePlayPosition();
@@ -297,22 +309,23 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         if (ctx.sliceActive)
             collectProcessedWave (x, display);
 
-        // The sweep filter acts here on the wet frame, blended by x.filterMix;
-        // with the filter neutral the frame passes unchanged.
+        applySweepFilter (x);
 
         applyWidth (x);
 
-        // The Follow modulator's output reaches the chain here once it runs;
-        // the chain writes its Follow display values on the last sample of
+        // The chain writes its Follow display values on the last sample of
         // a processing block.
         if (sliceValid && sliceLength > 0)
         {
             const auto isLastProcessedSample = ctx.processing && k == numSamples - 1;
             effectChain.processFrame (x.left, x.right, x.slicePhase, effectLfoPhase, effectLfoSpanSeconds,
-                                      nullptr, isLastProcessedSample ? followDisplay.data() : nullptr);
+                                      &x.follow, isLastProcessedSample ? followDisplay.data() : nullptr);
         }
 
         advancePhase (effectLfoPhase, effectLfoIncrement);
+
+        if (ctx.processing && k == numSamples - 1)
+            writeFollowDisplay (x, followDisplay);
 
         mixAndWriteOutput (ctx, x);
     }
@@ -330,7 +343,11 @@ void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDispl
 
     if (firstJumpBlock || t.loopWrapped)
     {
-        // The Follow modulator and both slice gates restart here too.
+        followModulator.reset();
+
+        for (auto& gate : sliceGates)
+            gate.reset();
+
         freePhase = 0.0;
     }
 
@@ -363,8 +380,8 @@ void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDispl
         if (s.freeze && sliceValid)
         {
             // The frozen slice stays; everything around it starts afresh.
-            // The sweep filter restarts here too.
             captureRing.clear();
+            sweepFilter.reset();
             effectChain.reset();
             playPosition = 0.0;
             previousPlayPosition = 0.0;
@@ -384,15 +401,8 @@ void StutterEngine::handleTransportEvents (const BlockContext& ctx, StutterDispl
     jumpSeen = jump;
 }
 
-void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
+void StutterEngine::keepPlayingSliceAsPrevious() noexcept
 {
-    const auto& s = ctx.settings;
-
-    // The sweep filter restarts here too. The chain's tails start again
-    // with the loop; this block's own settings follow with its ramps.
-    effectChain.reset();
-    effectChain.setParameters (s, false);
-
     previousSlot = activeSlot;
     previousLength = sliceLength;
     previousTiming = sliceTiming;
@@ -400,6 +410,20 @@ void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
     previousPreRoll = slicePreRoll;
     previousPlayPosition = playPosition;
     previousSpliceLength = spliceLength;
+}
+
+void StutterEngine::restartFrozenSliceInPhase (const BlockContext& ctx) noexcept
+{
+    const auto& s = ctx.settings;
+
+    // The filter and the chain's tails start again with the loop; this
+    // block's own settings follow with its ramps.
+    sweepFilter.reset();
+    setSweepFilterParameters (sweepFilter, s);
+    effectChain.reset();
+    effectChain.setParameters (s, false);
+
+    keepPlayingSliceAsPrevious();
     sliceFromOnset = false;
 
     auto position = roundHalfAway (divisionPhase (ctx.transport.ppqPosition, s.rate, s.mode) * sliceLength);
@@ -587,6 +611,7 @@ void StutterEngine::updateBlockRamps (const BlockContext& ctx) noexcept
     outputGainRamp.setTargetValue (outputGainOf (s.output));
     gateMixRamp.setTargetValue (std::clamp (s.gateMix, 0.0f, 1.0f));
     filterMixRamp.setTargetValue (std::clamp (s.filterMix, 0.0f, 1.0f));
+    setSweepFilterParameters (sweepFilter, s);
 
     // Lengths in samples; no length of a slice can exceed the slice itself.
     const auto samplesOf = [this] (double ms) { return (float) std::clamp (ms * 0.001 * sampleRate, 0.0, (double) maxSliceSamples); };
@@ -629,6 +654,25 @@ void StutterEngine::updateHostSync (BlockContext& ctx) noexcept
     }
 
     effectLfoIncrement = 1.0 / std::max (1.0, sampleRate * effectLfoSpanSeconds);
+}
+
+std::array<float, numFollowTargets> StutterEngine::followBaseValues (const EngineSettings& s) noexcept
+{
+    std::array<float, numFollowTargets> base {};
+    base[followTarget::gate] = s.gate * 100.0f;
+    base[followTarget::filter] = s.filter * 100.0f;
+    base[followTarget::width] = s.width * 100.0f;
+
+    for (int e = effect::fade; e <= effect::loFi; ++e)
+        base[(size_t) (e + followTargetEffectOffset)] = s.effectAmounts[(size_t) e];
+
+    base[followTarget::vibrato] = s.vibratoDepth;
+    base[followTarget::tremolo] = s.tremoloDepth;
+
+    for (int e = effect::flanger; e <= effect::reverb; ++e)
+        base[(size_t) (e + followTargetEffectOffset)] = s.effectMixes[(size_t) e] * 100.0f;
+
+    return base;
 }
 
 void StutterEngine::writeBlockDisplay (const BlockContext& ctx, StutterDisplayState& display,
@@ -689,6 +733,31 @@ void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
     x.fadeOutSamples = std::max (0, roundHalfAway (fadeOutRamp.getNextValue()));
 }
 
+void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x) noexcept
+{
+    if (! sliceValid || sliceLength <= 0)
+    {
+        x.follow = {};
+        return;
+    }
+
+    const auto refreshPhase = (float) x.refreshPhase;
+    followModulator.process (x.follow, ctx.settings.follow, (float) x.slicePhase, refreshPhase, ctx.followBaseValues);
+
+    const auto runGate = [&] (int slot, double phase, int length)
+    {
+        x.gateLevels[(size_t) slot] = sliceGates[(size_t) slot].process (ctx.settings, (float) phase, refreshPhase, length,
+                                                                         x.attackSamples, x.releaseSamples, x.gateMix, ctx.gateSlew);
+    };
+
+    runGate (activeSlot, x.slicePhase, sliceLength);
+
+    // A frozen slice restarting in phase crossfades with itself: its one
+    // gate serves both voices and must not run twice a sample.
+    if (swapCountdown > 0 && previousLength > 0 && previousSlot != activeSlot)
+        runGate (previousSlot, x.previousPhase, previousLength);
+}
+
 void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& x) noexcept
 {
     x.splice = readSplice (spliceLength, sliceLength, slicePreRoll, x.smoothSamples);
@@ -744,6 +813,36 @@ void StutterEngine::advancePlayPosition() noexcept
 
     if (! (playPosition >= 0.0 && playPosition < sliceLength))
         playPosition = wrapPhase (playPosition / sliceLength) * sliceLength;
+}
+
+void StutterEngine::applySweepFilter (SampleContext& x) noexcept
+{
+    const auto weight = x.follow.weights[followTarget::filter];
+    auto left = x.left, right = x.right;
+
+    if (weight > 0.0f)
+        sweepFilter.processFrame (left, right, x.follow.values[followTarget::filter] * 0.01f, weight);
+    else
+        sweepFilter.processFrame (left, right, SweepFilter::noFollow, 1.0f);
+
+    x.left += (left - x.left) * x.filterMix;
+    x.right += (right - x.right) * x.filterMix;
+}
+
+void StutterEngine::writeFollowDisplay (const SampleContext& x, std::array<float, numFollowTargets>& followDisplay) const noexcept
+{
+    if (x.follow.weights[followTarget::filter] > 0.0f)
+        followDisplay[followTarget::filter] = sweepFilter.getPosition() * 100.0f;
+
+    const auto& gate = sliceGates[(size_t) activeSlot];
+
+    if (sliceValid && gate.isFollowActive())
+        followDisplay[followTarget::gate] = gate.getHeldGate() * 100.0f;
+
+    // A target that nothing moves shows no Follow value, whatever wrote one.
+    for (int target = 0; target < numFollowTargets; ++target)
+        if (isModulatedFollowTarget (target) && ! (x.follow.weights[(size_t) target] > 0.0f))
+            followDisplay[(size_t) target] = std::numeric_limits<float>::quiet_NaN();
 }
 
 void StutterEngine::applyWidth (SampleContext& x) noexcept

@@ -3,10 +3,14 @@
 #include "engine/CaptureRing.h"
 #include "engine/EffectChain.h"
 #include "engine/EngineSettings.h"
+#include "engine/FollowModulator.h"
+#include "engine/FollowOutput.h"
 #include "engine/Ramp.h"
 #include "engine/SliceAnalysis.h"
+#include "engine/SliceGate.h"
 #include "engine/SliceSnapshotBuffer.h"
 #include "engine/StutterDisplayState.h"
+#include "engine/SweepFilter.h"
 #include "engine/TransportState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -73,6 +77,8 @@ private:
         double refreshPhasePerSample = 0.0;
         float* leftData = nullptr;           // the block's channels; right is left in a mono block
         float* rightData = nullptr;
+        std::array<float, numFollowTargets> followBaseValues {};  // the controls' own values, display units
+        float gateSlew = 1.0f;               // largest gate level change per sample: a full swing in 2 ms
     };
 
     /** One sample's frame and the values its steps share. */
@@ -95,6 +101,7 @@ private:
         double previousPhase = 0.0;
         double refreshPhase = 0.0;
         std::array<float, 2> gateLevels { 1.0f, 1.0f };  // per slot; 1 = gate fully open
+        FollowOutput follow;             // this sample's Follow values and weights; all 0 without a slice
     };
 
     /** Division lengths for playback, recomputed at block start and after
@@ -117,6 +124,8 @@ private:
     TransportState transportAtSample (const BlockContext&, int index) const noexcept;
     void handleTransportEvents (const BlockContext&, StutterDisplayState&) noexcept;
     void restartFrozenSliceInPhase (const BlockContext&) noexcept;
+    /** The playing slice becomes the one being crossfaded out. */
+    void keepPlayingSliceAsPrevious() noexcept;
     void clearRefreshScheduling (const BlockContext&) noexcept;
     void handleFreezeDuringRefresh (const BlockContext&) noexcept;
     void handleReverseChange (const BlockContext&) noexcept;
@@ -127,6 +136,7 @@ private:
     void updateHostSync (BlockContext&) noexcept;
     void updateEffectParameters (const BlockContext&) noexcept;
     void writeBlockDisplay (const BlockContext&, StutterDisplayState&, const std::array<float, numFollowTargets>& followDisplay) noexcept;
+    static std::array<float, numFollowTargets> followBaseValues (const EngineSettings&) noexcept;
 
     // Capture and analysis
     bool captureSlice (const EngineSettings&, const TransportState& atCaptureSample,
@@ -140,13 +150,16 @@ private:
     void runScheduledCaptures (const BlockContext&, const SampleContext&, StutterDisplayState&) noexcept;
     void trackOnset (const BlockContext&, const SampleContext&) noexcept;
     void advanceSampleRamps (SampleContext&) noexcept;
+    void runFollowAndGates (const BlockContext&, SampleContext&) noexcept;
     void updateSamplePhases (const BlockContext&, SampleContext&) noexcept;
     void renderVoice (const BlockContext&, SampleContext&) noexcept;
     void advancePlayPosition() noexcept;
     void runRefreshCountdown (const BlockContext&, const SampleContext&) noexcept;
     void applyDuckAndTransition (SampleContext&) noexcept;
     void collectProcessedWave (const SampleContext&, StutterDisplayState&) noexcept;
+    void applySweepFilter (SampleContext&) noexcept;
     void applyWidth (SampleContext&) noexcept;
+    void writeFollowDisplay (const SampleContext&, std::array<float, numFollowTargets>& followDisplay) const noexcept;
     void mixAndWriteOutput (const BlockContext&, const SampleContext&) noexcept;
 
     // Playback
@@ -190,6 +203,8 @@ private:
                                  bool reversed, float gateLevel, const SampleContext&, int declickLength) const noexcept;
     float transitionBlendedVoiceSample (int i, int slot, int channel, double phase, int length, int preRoll, int splice,
                                         float gateLevel, const SampleContext&, int declickLength) const noexcept;
+    float transitionGateValue (SliceGate& gateCopy, const BlockContext&, double phase, double refreshPhase,
+                               int length, const SampleContext&) const noexcept;
     void startReverseCrossfade (double smoothingMs) noexcept;
     int frozenRestartCrossfadeLength (double smoothingMs) const noexcept;
     bool isGridRefreshWaiting() const noexcept;
@@ -206,7 +221,10 @@ public:
 
 private:
     std::array<juce::AudioBuffer<float>, 2> sliceSlots;   // pre-roll followed by slice
+    SweepFilter sweepFilter;
     EffectChain effectChain;
+    FollowModulator followModulator;
+    std::array<SliceGate, 2> sliceGates;                   // one per slice slot
     double freePhase = 0.0;
 
     Ramp sliceActiveRamp, runningRamp, mixRamp, widthRamp, outputGainRamp, gateMixRamp,

@@ -113,13 +113,7 @@ bool StutterEngine::captureSlice (const EngineSettings& s, const TransportState&
     {
         swapFromExtend = refreshDue && extendActive;
 
-        previousTiming = sliceTiming;
-        previousFromOnset = sliceFromOnset;
-        previousSlot = activeSlot;
-        previousPlayPosition = playPosition;
-        previousLength = sliceLength;
-        previousPreRoll = slicePreRoll;
-        previousSpliceLength = spliceLength;
+        keepPlayingSliceAsPrevious();
 
         swapStats = sliceCorrelation (sliceSlots[(size_t) previousSlot], previousPreRoll, previousLength, slot, preRoll, d);
 
@@ -144,7 +138,7 @@ bool StutterEngine::captureSlice (const EngineSettings& s, const TransportState&
     }
 
     activeSlot = newSlot;
-    // The new slot's slice gate starts from its initial state here.
+    sliceGates[(size_t) activeSlot].reset();
     sliceLength = d;
     sliceTiming = { s.rate, s.mode, s.freeTime };
     sliceFromOnset = type == captureType::onset;

@@ -351,6 +351,13 @@ float StutterEngine::transitionBlendedVoiceSample (int i, int slot, int channel,
     return old + (current - old) * f;
 }
 
+float StutterEngine::transitionGateValue (SliceGate& gateCopy, const BlockContext& ctx, double phase, double refreshPhase,
+                                          int length, const SampleContext& x) const noexcept
+{
+    return gateCopy.process (ctx.settings, (float) phase, (float) refreshPhase, length,
+                             x.attackSamples, x.releaseSamples, x.gateMix, ctx.gateSlew);
+}
+
 void StutterEngine::renderTransition (const BlockContext& ctx) noexcept
 {
     const auto n = std::min (transitionLength (ctx.settings, ctx.transport), transitionBuffer.getNumSamples());
@@ -364,6 +371,15 @@ void StutterEngine::renderTransition (const BlockContext& ctx) noexcept
     x.fadeInSamples = std::max (0, roundHalfAway (fadeInRamp.getCurrentValue()));
     x.fadeOutSamples = std::max (0, roundHalfAway (fadeOutRamp.getCurrentValue()));
 
+    const auto attack = roundHalfAway (gateAttackRamp.getCurrentValue());
+    const auto release = roundHalfAway (gateReleaseRamp.getCurrentValue());
+    x.attackSamples = attack > 0 ? attack : x.smoothSamples;
+    x.releaseSamples = release > 0 ? release : x.smoothSamples;
+    x.gateMix = gateMixRamp.getCurrentValue();
+
+    // The gates run on copies, so that the real ones carry on untouched.
+    auto gates = sliceGates;
+
     const auto splice = readSplice (spliceLength, sliceLength, slicePreRoll, x.smoothSamples);
     const auto previousSplice = readSplice (previousSpliceLength, previousLength, previousPreRoll, x.smoothSamples);
     const auto rightChannel = channels > 1 ? 1 : 0;
@@ -373,20 +389,28 @@ void StutterEngine::renderTransition (const BlockContext& ctx) noexcept
 
     for (int i = 0; i < n; ++i)
     {
-        // Copies of the slice gates run here at the refresh phase of sample
-        // i and set the levels; an open gate is 1.
-        const std::array<float, 2> gateLevels { 1.0f, 1.0f };
+        const auto refreshPhase = ctx.hostSynced && ! ctx.freeMode
+                                    ? divisionPhase (ctx.transport.ppqPosition + i * ctx.beatsPerSample, ctx.settings.refresh, ctx.settings.mode)
+                                    : wrapPhase (i / ctx.refreshDivisionSamples + freePhase);
 
         const auto phase = transitionSlicePhase (ctx, i, sliceTiming, playPosition, sliceLength, sliceFromOnset);
+        const auto previousHeard = i < swapCountdown && previousLength > 0;
+        const auto previousPhase = previousHeard ? transitionSlicePhase (ctx, i, previousTiming, previousPlayPosition, previousLength, previousFromOnset)
+                                                 : 0.0;
+
+        std::array<float, 2> gateLevels { 1.0f, 1.0f };
+        gateLevels[(size_t) activeSlot] = transitionGateValue (gates[(size_t) activeSlot], ctx, phase, refreshPhase, sliceLength, x);
+
+        if (previousHeard && previousSlot != activeSlot)
+            gateLevels[(size_t) previousSlot] = transitionGateValue (gates[(size_t) previousSlot], ctx, previousPhase, refreshPhase, previousLength, x);
 
         auto left = transitionBlendedVoiceSample (i, activeSlot, 0, phase, sliceLength, slicePreRoll, splice,
                                                   gateLevels[(size_t) activeSlot], x, ctx.voiceDeclickLength);
         auto right = transitionBlendedVoiceSample (i, activeSlot, rightChannel, phase, sliceLength, slicePreRoll, splice,
                                                    gateLevels[(size_t) activeSlot], x, ctx.voiceDeclickLength);
 
-        if (i < swapCountdown && previousLength > 0)
+        if (previousHeard)
         {
-            const auto previousPhase = transitionSlicePhase (ctx, i, previousTiming, previousPlayPosition, previousLength, previousFromOnset);
             const auto oldLeft = transitionBlendedVoiceSample (i, previousSlot, 0, previousPhase, previousLength, previousPreRoll,
                                                                previousSplice, gateLevels[(size_t) previousSlot], x, ctx.voiceDeclickLength);
             const auto oldRight = transitionBlendedVoiceSample (i, previousSlot, rightChannel, previousPhase, previousLength, previousPreRoll,

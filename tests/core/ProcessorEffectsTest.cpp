@@ -211,24 +211,41 @@ TEST (ProcessorEffects, MonoOutputHearsBothSidesOfThePingPong)
     EXPECT_LT (largestError, 1.0e-5f);
 }
 
-TEST (ProcessorEffects, ShowsTheEffectValuesThatFollowCanMove)
+TEST (ProcessorEffects, ShowsTheEffectValuesThatFollowMovesAndNothingElse)
 {
     PlayingProcessor p;
     p.harness.setParameter (ids::phone, 70.0f);
     p.harness.setParameter (ids::delayMix, 25.0f);
     p.run (48000, noise (0.3f, 2u));
 
+    // Without Follow nothing is modulated, so nothing is shown.
     const auto& shown = p.harness.processor.displayState.followValues;
+
+    for (int t = 0; t < numFollowTargets; ++t)
+        EXPECT_TRUE (std::isnan (shown[(size_t) t])) << "target " << t;
+
+    // With Follow holding each value still, the values Follow moves show.
+    const auto holdWithFollow = [&p] (int target, float value)
+    {
+        const auto& row = followParameterIds[(size_t) target];
+        p.harness.setParameter (row[followColumn::enabled], 1.0f);
+        p.harness.setParameter (row[followColumn::from], value);
+        p.harness.setParameter (row[followColumn::to], value);
+    };
+
+    holdWithFollow (followTarget::phone, 70.0f);
+    holdWithFollow (followTarget::delay, 25.0f);
+    p.run (24000, noise (0.3f, 3u));
+
     EXPECT_NEAR (shown[followTarget::phone], 70.0f, 1.0e-3f);
     EXPECT_NEAR (shown[followTarget::delay], 25.0f, 1.0e-3f);
-    EXPECT_NEAR (shown[followTarget::distort], 30.0f, 1.0e-3f) << "the default amount";
 
-    for (const auto target : { followTarget::gate, followTarget::fade, followTarget::tapeSim, followTarget::vibrato })
+    for (const auto target : { followTarget::gate, followTarget::distort, followTarget::fade, followTarget::tapeSim, followTarget::vibrato })
         EXPECT_TRUE (std::isnan (shown[(size_t) target])) << "target " << target;
 
     // Stopped hosts show nothing moving.
     p.harness.setParameter (ids::power, 0.0f);
-    p.run (blockSize, noise (0.3f, 3u));
+    p.run (blockSize, noise (0.3f, 4u));
 
     for (int t = 0; t < numFollowTargets; ++t)
         EXPECT_TRUE (std::isnan (shown[(size_t) t])) << "target " << t;

@@ -437,6 +437,7 @@ namespace
         h.settings.freeze = true;
         h.settings.mix = 1.0f;
         h.settings.output = 0.0f;
+        h.settings.filterMix = 0.0f;   // the filter restarts with the loop too; only the slice is compared
 
         const auto input = test::noise (2, 60000, 0.5f);
         const auto before = h.run (input, 500);

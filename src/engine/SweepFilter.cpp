@@ -1,0 +1,190 @@
+#include "engine/SweepFilter.h"
+
+#include "engine/DenormalFlush.h"
+#include "engine/SafeMaths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace ruvello
+{
+
+namespace
+{
+    constexpr int coefficientInterval = 16;
+    constexpr int flushInterval = 8;
+    constexpr float resonanceScale = 1.35f;
+    constexpr float outputLimit = 2.0f;
+
+    /** Weights that blend between the taps of a four-stage cascade: h = 0 is
+        the first stage, 3 the last, fractions mix two neighbours. */
+    std::array<float, 4> tapWeights (float h) noexcept
+    {
+        const auto i = std::clamp ((int) h, 0, 3);   // h is never negative: truncation is the floor
+        const auto fraction = h - (float) i;
+        std::array<float, 4> w {};
+        w[(std::size_t) i] = 1.0f - fraction;
+        w[(std::size_t) std::min (i + 1, 3)] += fraction;
+        return w;
+    }
+} // namespace
+
+void SweepFilter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = std::max (1.0, finiteOr (newSampleRate, 44100.0));
+
+    initialiseRamp (positionRamp, 35.0, sampleRate, 0.0f);
+    initialiseRamp (lowResonanceRamp, 25.0, sampleRate, 0.0f);
+    initialiseRamp (highResonanceRamp, 25.0, sampleRate, 0.0f);
+    initialiseRamp (lowSlopeRamp, 40.0, sampleRate, 0.0f);
+    initialiseRamp (highSlopeRamp, 40.0, sampleRate, 0.0f);
+
+    for (auto* side : { &lowState, &highState })
+        for (auto& stage : *side)
+            stage.fill (0.0f);
+
+    position = 0.0f;
+    coefficientCountdown = 0;
+    updateCoefficients();
+}
+
+void SweepFilter::reset() noexcept
+{
+    for (auto* side : { &lowState, &highState })
+        for (auto& stage : *side)
+            stage.fill (0.0f);
+
+    position = positionRamp.getCurrentValue();
+    coefficientCountdown = 0;
+}
+
+void SweepFilter::setParameters (float filter, float lowPassResonance, int lowPassSlope,
+                                 float highPassResonance, int highPassSlope) noexcept
+{
+    positionRamp.setTargetValue (std::clamp (finiteOr (filter, 0.0f), -1.0f, 1.0f));
+    lowResonanceRamp.setTargetValue (std::clamp (finiteOr (lowPassResonance, 0.0f), 0.0f, 1.0f));
+    highResonanceRamp.setTargetValue (std::clamp (finiteOr (highPassResonance, 0.0f), 0.0f, 1.0f));
+    lowSlopeRamp.setTargetValue ((float) std::clamp (lowPassSlope, 0, 3));
+    highSlopeRamp.setTargetValue ((float) std::clamp (highPassSlope, 0, 3));
+}
+
+void SweepFilter::updateCoefficients() noexcept
+{
+    const auto p = (double) std::clamp (position, -1.0f, 1.0f);
+    const auto lowCutoffHz = 20000.0 * std::pow (0.02, std::max (0.0, -p));
+    const auto highCutoffHz = 20.0 * std::pow (200.0, std::max (0.0, p));
+    const auto twoPi = juce::MathConstants<double>::twoPi;
+
+    lowCoefficient = (float) std::exp (-twoPi * lowCutoffHz / sampleRate);
+    highCoefficient = (float) std::exp (-twoPi * highCutoffHz / sampleRate);
+}
+
+void SweepFilter::flushStates() noexcept
+{
+    // A memory decaying towards zero would end in the denormal range, slow
+    // unless the caller flushes denormals. Within eight frames no stage can
+    // fall from this threshold to a denormal at any supported rate.
+    for (auto* side : { &lowState, &highState })
+        for (auto& stage : *side)
+            for (auto& value : stage)
+                value = flushTiny (value);
+}
+
+float SweepFilter::processChannel (float x, int channel) noexcept
+{
+    const auto c = (std::size_t) std::clamp (channel, 0, 1);
+    const auto lowDepth = std::max (0.0f, -position);
+    const auto highDepth = std::max (0.0f, position);
+    const auto lowTaps = tapWeights (std::clamp (lowDepth * lowSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
+    const auto highTaps = tapWeights (std::clamp (highDepth * highSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
+    const auto lowResonance = lowResonanceRamp.getCurrentValue() * lowDepth * resonanceScale;
+    const auto highResonance = highResonanceRamp.getCurrentValue() * highDepth * resonanceScale;
+
+    return filterSample (x, c, lowTaps, highTaps, lowResonance, highResonance);
+}
+
+float SweepFilter::filterSample (float x, std::size_t c, const std::array<float, 4>& lowTaps,
+                                 const std::array<float, 4>& highTaps, float lowResonance, float highResonance) noexcept
+{
+    const auto a = lowCoefficient;
+    const auto b = highCoefficient;
+
+    auto& s1 = lowState[0][c];
+    auto& s2 = lowState[1][c];
+    auto& s3 = lowState[2][c];
+    auto& s4 = lowState[3][c];
+    s1 = (1.0f - a) * x + a * s1;
+    s2 = (1.0f - a) * s1 + a * s2;
+    s3 = (1.0f - a) * s2 + a * s3;
+    s4 = (1.0f - a) * s3 + a * s4;
+
+    const auto low = lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
+                   + (s1 - s2) * lowResonance;
+
+    auto& m1 = highState[0][c];
+    auto& m2 = highState[1][c];
+    auto& m3 = highState[2][c];
+    auto& m4 = highState[3][c];
+    m1 = (1.0f - b) * low + b * m1;
+    const auto h1 = low - m1;
+    m2 = (1.0f - b) * h1 + b * m2;
+    const auto h2 = h1 - m2;
+    m3 = (1.0f - b) * h2 + b * m3;
+    const auto h3 = h2 - m3;
+    m4 = (1.0f - b) * h3 + b * m4;
+    const auto h4 = h3 - m4;
+
+    const auto y = highTaps[0] * h1 + highTaps[1] * h2 + highTaps[2] * h3 + highTaps[3] * h4
+                 + (h1 - h2) * highResonance;
+
+    // A non-finite input would poison the memories for good: drop it and
+    // start this channel afresh.
+    if (! std::isfinite (y))
+    {
+        for (auto* side : { &lowState, &highState })
+            for (auto& stage : *side)
+                stage[c] = 0.0f;
+
+        return 0.0f;
+    }
+
+    return std::clamp (y, -outputLimit, outputLimit);
+}
+
+void SweepFilter::processFrame (float& left, float& right, float followPosition, float followWeight) noexcept
+{
+    const auto rampPosition = positionRamp.getNextValue();
+    const auto followsPosition = followPosition >= -1.0f && followPosition <= 1.0f;   // false for NaN too
+    const auto weight = std::clamp (finiteOr (followWeight, 0.0f), 0.0f, 1.0f);
+
+    position = followsPosition ? rampPosition + (followPosition - rampPosition) * weight
+                               : rampPosition;
+
+    lowResonanceRamp.getNextValue();
+    highResonanceRamp.getNextValue();
+    lowSlopeRamp.getNextValue();
+    highSlopeRamp.getNextValue();
+
+    if (--coefficientCountdown <= 0)
+    {
+        updateCoefficients();
+        coefficientCountdown = coefficientInterval;
+    }
+
+    if ((coefficientCountdown % flushInterval) == 0)
+        flushStates();
+
+    // Everything that depends on the position alone is worked out once for both channels.
+    const auto lowDepth = std::max (0.0f, -position);
+    const auto highDepth = std::max (0.0f, position);
+    const auto lowTaps = tapWeights (std::clamp (lowDepth * lowSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
+    const auto highTaps = tapWeights (std::clamp (highDepth * highSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
+    const auto lowResonance = lowResonanceRamp.getCurrentValue() * lowDepth * resonanceScale;
+    const auto highResonance = highResonanceRamp.getCurrentValue() * highDepth * resonanceScale;
+
+    left = filterSample (left, 0, lowTaps, highTaps, lowResonance, highResonance);
+    right = filterSample (right, 1, lowTaps, highTaps, lowResonance, highResonance);
+}
+
+} // namespace ruvello

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/Ramp.h"
+
+#include <array>
+#include <cstddef>
+
+namespace ruvello
+{
+
+/** The bipolar filter behind the Filter control: one position -1..+1 sweeps
+    a low-pass from fully open at 0 down to 400 Hz at -1 and a high-pass from
+    20 Hz at 0 up to 4 kHz at +1. Each side is four one-pole stages per
+    channel blended between their taps, so the slope and the sweep depth both
+    set how many poles act; resonance adds the difference of the first two
+    stages. Runs per stereo frame on the audio thread. */
+class SweepFilter final
+{
+public:
+    SweepFilter() = default;
+
+    /** Sizes the ramps for the rate and clears everything. [not while processing] */
+    void prepare (double newSampleRate) noexcept;
+
+    /** Clears the memories and takes the position ramp's value; the
+        coefficients follow on the next frame. [audio thread] */
+    void reset() noexcept;
+
+    /** Ramp targets of the block: position -1..1, resonances 0..1, slope
+        indices 0..3 (6 to 24 dB per octave). [audio thread] */
+    void setParameters (float filter, float lowPassResonance, int lowPassSlope,
+                        float highPassResonance, int highPassSlope) noexcept;
+
+    /** Cutoff coefficients of both sides from the current position. */
+    void updateCoefficients() noexcept;
+
+    /** Filters one sample of channel 0 or 1 with the ramps' current values. */
+    float processChannel (float x, int channel) noexcept;
+
+    /** Filters one frame in place. A Follow position outside -1..1 (or a
+        weight of 0) leaves the position ramp in charge; otherwise the
+        position moves towards it by the weight. [audio thread] */
+    void processFrame (float& left, float& right, float followPosition, float followWeight) noexcept;
+
+    /** The position of the last frame, -1..1. */
+    float getPosition() const noexcept { return position; }
+
+    /** Follow position that means "no Follow". */
+    static constexpr float noFollow = -2.0f;
+
+private:
+    float filterSample (float x, std::size_t channel, const std::array<float, 4>& lowTaps,
+                        const std::array<float, 4>& highTaps, float lowResonance, float highResonance) noexcept;
+    void flushStates() noexcept;
+
+    std::array<std::array<float, 2>, 4> lowState {};
+    std::array<std::array<float, 2>, 4> highState {};
+    Ramp positionRamp, lowResonanceRamp, highResonanceRamp, lowSlopeRamp, highSlopeRamp;
+    double sampleRate = 44100.0;
+    float lowCoefficient = 0.0f;
+    float highCoefficient = 0.0f;
+    int coefficientCountdown = 0;
+    float position = 0.0f;
+};
+
+} // namespace ruvello
