@@ -1,6 +1,8 @@
 #include "engine/EffectChain.h"
 
+#include "engine/DenormalFlush.h"
 #include "engine/FastMaths.h"
+#include "engine/FollowModulator.h"
 #include "engine/Rounding.h"
 #include "engine/SafeMaths.h"
 #include "engine/SoftClip.h"
@@ -17,13 +19,11 @@ namespace
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
     constexpr float silentMix = 1.0e-5f;
 
-    /** Below this a feedback memory is silence: flushing it keeps the tails
-        out of denormal numbers even where the caller set no FTZ/DAZ. */
-    constexpr float tinyValue = 1.0e-15f;
+    /** The level matcher's powers are squares of samples: below this they
+        are silence, kept out of denormal numbers like every other memory. */
     constexpr double tinyPower = 1.0e-30;
 
-    inline float flushTiny (float x) noexcept { return std::abs (x) < tinyValue ? 0.0f : x; }
-    inline double flushTiny (double x) noexcept { return std::abs (x) < tinyPower ? 0.0 : x; }
+    inline double flushTinyPower (double x) noexcept { return std::abs (x) < tinyPower ? 0.0 : x; }
 
     /** Clamp that tolerates lo > hi (a tiny sample rate) by returning hi. */
     template <typename T>
@@ -65,19 +65,6 @@ namespace
             return x;
 
         return std::copysign (1.0f + std::tanh (magnitude - 1.0f), x);
-    }
-
-    /** Follow's blend of a value towards its target's Follow value. */
-    inline float applyFollow (const FollowOutput& out, int target, float x) noexcept
-    {
-        const auto t = (size_t) target;
-
-        if (target < 0 || target >= numFollowTargets || target == followTarget::width
-            || target == followTarget::fade || target == followTarget::tapeSim || target == followTarget::bitcrush)
-            return x;
-
-        const auto weight = out.weights[t];
-        return weight != 0.0f ? (out.values[t] - x) * weight + x : x;
     }
 
     /** The targets whose value Follow may move inside the chain. */
@@ -715,7 +702,7 @@ float EffectChain::matchLevel (float inLeft, float inRight, float outLeft, float
     }
     else
     {
-        matchInputPower = flushTiny (matchInputPower + (inputEnergy - matchInputPower) * matchInputCoefficient);
+        matchInputPower = flushTinyPower (matchInputPower + (inputEnergy - matchInputPower) * matchInputCoefficient);
     }
 
     // What the shaper alone does to a steady level: the tracker corrects only the rest.
@@ -735,7 +722,7 @@ float EffectChain::matchLevel (float inLeft, float inRight, float outLeft, float
     if (matchOutputPower <= 0.0 && hasSignal)
         matchOutputPower = outputEnergy;
     else
-        matchOutputPower = flushTiny (matchOutputPower + (outputEnergy - matchOutputPower) * matchInputCoefficient);
+        matchOutputPower = flushTinyPower (matchOutputPower + (outputEnergy - matchOutputPower) * matchInputCoefficient);
 
     if (matchInputPower > 1.0e-16 && matchOutputPower > 1.0e-16)
     {

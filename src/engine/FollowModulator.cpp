@@ -7,34 +7,58 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 namespace ruvello
 {
 
 namespace
 {
+    /** The value held to the descriptor's range; NaN becomes the minimum.
+        Written as max (minimum, min (value, maximum)), which compiles to two
+        branch-free instructions and turns NaN into the minimum on its own. */
     float clampToDescriptor (float value, const EffectDescriptor& d) noexcept
     {
-        return std::clamp (finiteOr (value, d.minimum), d.minimum, d.maximum);
+        return std::max (d.minimum, std::min (value, d.maximum));
+    }
+} // namespace
+
+namespace
+{
+    /** The phase of a Follow curve: the fraction of the slice or refresh
+        phase (0 when not finite), folded into a triangle for motion 1. */
+    float curvePhase (float phase, int motion) noexcept
+    {
+        auto p = finiteOr (phase, 0.0f);
+
+        // The phases arrive in 0..1: only others need the (library) floor.
+        if (! (p >= 0.0f && p < 1.0f))
+            p -= std::floor (p);
+
+        if (motion == 1)
+            p = 2.0f * (p < 0.5f ? p : 1.0f - p);
+
+        return p;
     }
 
-    bool hasFollowBlend (int target) noexcept
+    /** Calls step once for each of the ten targets whose value the
+        modulator moves, the target as a compile-time constant: each slot's
+        ranges and offsets become constants instead of table look-ups. */
+    template <typename Step>
+    forcedinline void forEachModulatedTarget (Step&& step) noexcept
     {
-        return target == followTarget::gate || target == followTarget::filter
-            || target == followTarget::phone || target == followTarget::distort
-            || (target >= followTarget::loFi && target <= followTarget::reverb);
+        const auto each = [&step] (auto... target) { (step (target), ...); };
+        each (std::integral_constant<int, followTarget::filter>(), std::integral_constant<int, followTarget::phone>(),
+              std::integral_constant<int, followTarget::distort>(), std::integral_constant<int, followTarget::loFi>(),
+              std::integral_constant<int, followTarget::vibrato>(), std::integral_constant<int, followTarget::tremolo>(),
+              std::integral_constant<int, followTarget::flanger>(), std::integral_constant<int, followTarget::phaser>(),
+              std::integral_constant<int, followTarget::delay>(), std::integral_constant<int, followTarget::reverb>());
     }
 } // namespace
 
 float followCurve (float from, float to, int motion, float phase) noexcept
 {
-    auto p = finiteOr (phase, 0.0f);
-    p -= std::floor (p);
-
-    if (motion == 1)
-        p = 2.0f * (p < 0.5f ? p : 1.0f - p);
-
-    return from + (to - from) * smoothstep (p);
+    return from + (to - from) * smoothstep (curvePhase (phase, motion));
 }
 
 FollowModulator::FollowModulator()
@@ -75,16 +99,21 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
         return;
     }
 
-    out.values.fill (0.0f);
-    out.weights.fill (0.0f);
+    // Every slot's curve is one of four shapes, by source and motion: each is
+    // worked out once per sample, not once per slot.
+    const std::array<float, 4> shapes { smoothstep (curvePhase (stutterPhase, 0)), smoothstep (curvePhase (stutterPhase, 1)),
+                                        smoothstep (curvePhase (refreshPhase, 0)), smoothstep (curvePhase (refreshPhase, 1)) };
 
-    for (int target = 0; target < numFollowTargets; ++target)
+    // Built locally and handed over once: writes through out could otherwise
+    // alias the slots and make every slot reload its state.
+    FollowOutput result;
+    const auto k = coefficient;
+
+    forEachModulatedTarget ([&] (auto target)
     {
-        if (! isModulatedFollowTarget (target))
-            continue;
-
-        const auto t = (std::size_t) target;
-        const auto& d = effectDescriptors[t];
+        static_assert (isModulatedFollowTarget (target));
+        constexpr auto t = (std::size_t) target.value;
+        constexpr auto& d = effectDescriptors[t];
         const auto& f = settings[t];
         auto& slot = followSlots[t];
 
@@ -92,38 +121,36 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
         const auto to = clampToDescriptor (f.to, d);
 
         // A settled slot would come out of the steps below unchanged: skip them.
-        if (isSettled (f, target))
+        if (! f.enabled && isSettled (slot, from, to))
         {
-            out.values[t] = from;
-            continue;
+            result.values[t] = from;
+            return;
         }
 
-        const auto v = followCurve (from, to, f.motion, f.source == 1 ? refreshPhase : stutterPhase);
+        const auto v = from + (to - from) * shapes[(f.source == 1 ? 2u : 0u) + (f.motion == 1 ? 1u : 0u)];
+        auto smoothed = slot.initialized ? slot.smoothedValue : finiteOr (baseValues[t], v);
+        smoothed = flushTiny (smoothed + (v - smoothed) * k);
+        slot.smoothedValue = smoothed;
+        result.values[t] = smoothed;
 
-        if (! slot.initialized)
-            slot.smoothedValue = finiteOr (baseValues[t], v);
-
-        slot.smoothedValue = flushTiny (slot.smoothedValue + (v - slot.smoothedValue) * coefficient);
-        out.values[t] = slot.smoothedValue;
-
+        // The weight's target is only ever exactly 0 or 1, so a plain
+        // comparison is the approximate one.
         const auto wantedWeight = f.enabled ? 1.0f : 0.0f;
 
-        if (! juce::approximatelyEqual (slot.weight.getTargetValue(), wantedWeight))
+        if (slot.weight.getTargetValue() != wantedWeight)
             slot.weight.setTargetValue (wantedWeight);
 
-        out.weights[t] = slot.weight.getNextValue();
+        result.weights[t] = slot.weight.getNextValue();
         slot.initialized = true;
-    }
+    });
+
+    out = result;
 }
 
-bool FollowModulator::isSettled (const FollowSettings& f, int target) const noexcept
+bool FollowModulator::isSettled (const FollowSlot& slot, float from, float to) noexcept
 {
-    const auto& d = effectDescriptors[(std::size_t) target];
-    const auto& slot = followSlots[(std::size_t) target];
-    const auto from = clampToDescriptor (f.from, d);
-
-    return ! f.enabled && slot.initialized && from == clampToDescriptor (f.to, d) && slot.smoothedValue == from
-        && ! slot.weight.isSmoothing() && slot.weight.getCurrentValue() == 0.0f && slot.weight.getTargetValue() == 0.0f;
+    return slot.initialized && from == to && slot.smoothedValue == from && ! slot.weight.isSmoothing()
+        && slot.weight.getCurrentValue() == 0.0f && slot.weight.getTargetValue() == 0.0f;
 }
 
 void FollowModulator::beginBlock (const std::array<FollowSettings, numFollowTargets>& settings) noexcept
@@ -136,7 +163,11 @@ void FollowModulator::beginBlock (const std::array<FollowSettings, numFollowTarg
         if (! isModulatedFollowTarget (target))
             continue;
 
-        if (! isSettled (settings[(std::size_t) target], target))
+        const auto t = (std::size_t) target;
+        const auto& f = settings[t];
+        const auto& d = effectDescriptors[t];
+
+        if (f.enabled || ! isSettled (followSlots[t], clampToDescriptor (f.from, d), clampToDescriptor (f.to, d)))
         {
             blockIsIdle = false;
             return;
@@ -145,20 +176,6 @@ void FollowModulator::beginBlock (const std::array<FollowSettings, numFollowTarg
         idleOutput.values[(std::size_t) target] = clampToDescriptor (settings[(std::size_t) target].from,
                                                                      effectDescriptors[(std::size_t) target]);
     }
-}
-
-float applyFollow (const FollowOutput& out, int target, float x) noexcept
-{
-    if (! hasFollowBlend (target))
-        return x;
-
-    const auto t = (std::size_t) target;
-    const auto w = out.weights[t];
-
-    if (w == 0.0f)
-        return x;
-
-    return (out.values[t] - x) * w + x;
 }
 
 } // namespace ruvello

@@ -7,6 +7,7 @@
 #include "engine/Ramp.h"
 
 #include <array>
+#include <cstddef>
 
 namespace ruvello
 {
@@ -59,8 +60,9 @@ private:
         bool initialized = false;
     };
 
-    /** A switched-off slot that has faded out and rests on its constant value. */
-    bool isSettled (const FollowSettings& settings, int target) const noexcept;
+    /** A slot (switched off) that has faded out and rests on its constant
+        value, FROM and TO being the same. */
+    static bool isSettled (const FollowSlot& slot, float from, float to) noexcept;
 
     std::array<FollowSlot, numFollowTargets> followSlots;
     float coefficient = 0.01f;
@@ -68,8 +70,28 @@ private:
     FollowOutput idleOutput;
 };
 
+/** True for the targets whose Follow value blends into a setting: the gate
+    and the ten modulated targets. */
+constexpr bool hasFollowBlend (int target) noexcept
+{
+    return target == followTarget::gate || isModulatedFollowTarget (target);
+}
+
 /** x moved towards the target's Follow value by its weight; x itself where
-    the target has no Follow or its weight is 0. */
-float applyFollow (const FollowOutput& out, int target, float x) noexcept;
+    the target has no Follow or its weight is 0. Inline: the effect chain
+    calls it several times a sample. */
+inline float applyFollow (const FollowOutput& out, int target, float x) noexcept
+{
+    if (! hasFollowBlend (target))
+        return x;
+
+    const auto t = (std::size_t) target;
+    const auto w = out.weights[t];
+
+    if (w == 0.0f)
+        return x;
+
+    return (out.values[t] - x) * w + x;
+}
 
 } // namespace ruvello
