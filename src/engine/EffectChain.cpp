@@ -118,22 +118,33 @@ namespace
         return { i, i + 1 < n ? i + 1 : 0, (float) (p - i) };
     }
 
-    /** tapFor for the chain's own lines, in whole samples and a fraction:
-        the same taps without double arithmetic. The delay is finite. */
-    inline LineTap tapAt (int n, int writeIndex, float delaySamples) noexcept
+    /** The chain's own reads: a delay d >= 1 behind the write index lies
+        between the sample `newer` = writeIndex - floor (d) and the one before
+        it, `part` = d - floor (d) of the way back. Integer indices and an
+        exact fraction: no double arithmetic, and a whole delay reads its
+        sample exactly. */
+    struct NearTap
+    {
+        int newer, older;
+        float part;
+    };
+
+    inline NearTap nearTap (int n, int writeIndex, float delaySamples) noexcept
     {
         const auto d = std::max (1.0f, std::min (delaySamples, (float) (n - 2)));
-        const auto whole = (int) d;
-        const auto part = d - (float) whole;   // exact, and 1 - part too: d >= 1
+        const auto whole = (int) d;   // d >= 1: truncation is the floor
 
-        // writeIndex - d lies between i and i + 1, fraction 1 - part past i.
-        const auto isWhole = part == 0.0f;
-        auto i = writeIndex - whole - (isWhole ? 0 : 1);
+        auto newer = writeIndex - whole;
 
-        if (i < 0)
-            i += n;
+        if (newer < 0)
+            newer += n;
 
-        return { i, i + 1 < n ? i + 1 : 0, isWhole ? 0.0f : 1.0f - part };
+        return { newer, newer > 0 ? newer - 1 : n - 1, d - (float) whole };
+    }
+
+    inline float readTap (const float* x, NearTap tap) noexcept
+    {
+        return x[tap.newer] + (x[tap.older] - x[tap.newer]) * tap.part;
     }
 
     inline float readTap (const float* x, LineTap tap) noexcept
@@ -486,6 +497,9 @@ void EffectChain::processFrame (float& left, float& right, double slicePhase, do
     const auto tail = tailRamp.getNextValue();
     advanceControlRamps();
 
+    if (--flushCountdown <= 0)
+        flushMemories();
+
     if (display != nullptr && follow != nullptr)
     {
         if (follow->weights[followTarget::vibrato] > 0.0f)
@@ -533,6 +547,40 @@ forcedinline float EffectChain::lfoValue (int lfo, float rateHz, double lfoPhase
     return ramp.getNextValue();
 }
 
+void EffectChain::flushMemories() noexcept
+{
+    // A filter memory fed silence decays towards zero and would end among
+    // the denormal numbers, slow wherever the caller has not switched them
+    // off. Flushing every few frames is enough: a one-pole memory keeps at
+    // least 0.06 of itself per frame (cutoffs stay below 0.45 x rate) and a
+    // phaser stage at least 0.3 from 22.05 kHz up, so from the threshold none
+    // can reach the denormal range before the next flush. Line writes are
+    // flushed as they are written.
+    flushCountdown = memoryFlushInterval;
+
+    const auto flushAll = [] (auto& memories)
+    {
+        for (auto& value : memories)
+            value = flushTiny (value);
+    };
+
+    for (auto& stage : phoneState)
+        flushAll (stage);
+
+    for (auto& stage : phaserInput)
+        flushAll (stage);
+
+    for (auto& stage : phaserOutput)
+        flushAll (stage);
+
+    flushAll (distortToneState);
+    flushAll (loFiLowPass);
+    flushAll (delayDcInput);
+    flushAll (delayDcOutput);
+    flushAll (delayLowPass);
+    flushAll (reverbLowPass);
+}
+
 forcedinline void EffectChain::advanceLine (int line) noexcept
 {
     const auto l = (size_t) line;
@@ -570,11 +618,21 @@ forcedinline void EffectChain::processFade (float& left, float& right, double sl
         return limit (u, 0.0f, 1.0f);
     };
 
-    const auto fadeIn = smoothstep (shape (slicePhase / 0.025));
-    const auto outStart = 0.95f - 0.9f * depth;
-    const auto fadeOut = 1.0f - smoothstep (shape ((slicePhase - outStart) / std::max (1.0f - outStart, 0.001f)));
+    // Outside its two windows each fade is 1, and at depth 0 the gain is 1
+    // throughout: the shapes are worked out only where they matter.
+    auto target = 1.0f;
 
-    fadeRamp.setTargetValue (1.0f - (1.0f - std::min (fadeIn, fadeOut)) * depth);
+    if (depth > 0.0f)
+    {
+        const auto fadeIn = slicePhase < 0.025 ? smoothstep (shape (slicePhase / 0.025)) : 1.0f;
+        const auto outStart = 0.95f - 0.9f * depth;
+        const auto fadeOut = slicePhase > outStart
+                               ? 1.0f - smoothstep (shape ((slicePhase - outStart) / std::max (1.0f - outStart, 0.001f)))
+                               : 1.0f;
+        target = 1.0f - (1.0f - std::min (fadeIn, fadeOut)) * depth;
+    }
+
+    fadeRamp.setTargetValue (target);
     const auto gain = fadeRamp.getNextValue();
 
     if (parameter.mix > silentMix)
@@ -617,12 +675,12 @@ forcedinline void EffectChain::processPhone (float& left, float& right, const Fo
         auto& lowState1 = phoneState[2][c];
         auto& lowState2 = phoneState[3][c];
 
-        highState1 = flushTiny (highState1 + (band[c] - highState1) * kl);
+        highState1 += (band[c] - highState1) * kl;
         const auto high1 = band[c] - highState1;
-        highState2 = flushTiny (highState2 + (high1 - highState2) * kl);
+        highState2 += (high1 - highState2) * kl;
         const auto high2 = high1 - highState2;
-        lowState1 = flushTiny (lowState1 + (high2 - lowState1) * kh);
-        lowState2 = flushTiny (lowState2 + (lowState1 - lowState2) * kh);
+        lowState1 += (high2 - lowState1) * kh;
+        lowState2 += (lowState1 - lowState2) * kh;
         band[c] = lowState2;
     }
 
@@ -647,7 +705,7 @@ forcedinline void EffectChain::processDistort (float& left, float& right, const 
     if (! (c > 0.0f))
     {
         distortToneState = input;
-        matchLevel (input[0], input[1], input[0], input[1], 0.0f, 0.0f, 1.0f);
+        levelMatchGain (input[0], input[1], input[0], input[1], 0.0f, 0.0f, 1.0f);
         distortPreviousInput = input;
         return;
     }
@@ -673,11 +731,11 @@ forcedinline void EffectChain::processDistort (float& left, float& right, const 
         const auto z = (float) (antiAliasedShaper (x1, x0, distortKnee) * distortMakeUp);
 
         auto& memory = distortToneState[ch];
-        memory = flushTiny (memory + (z - memory) * distortToneCoefficient);
+        memory += (z - memory) * distortToneCoefficient;
         shaped[ch] = z + (z - memory) * tone * 0.72f;
     }
 
-    const auto gain = matchLevel (input[0], input[1], shaped[0], shaped[1],
+    const auto gain = levelMatchGain (input[0], input[1], shaped[0], shaped[1],
                                   (float) distortDrive, (float) distortKnee, (float) distortMakeUp);
     const auto blendIn = (float) distortBlendIn;
 
@@ -691,6 +749,12 @@ forcedinline void EffectChain::processDistort (float& left, float& right, const 
 
 float EffectChain::matchLevel (float inLeft, float inRight, float outLeft, float outRight,
                                float drive, float knee, float makeUp) noexcept
+{
+    return levelMatchGain (inLeft, inRight, outLeft, outRight, drive, knee, makeUp);
+}
+
+forcedinline float EffectChain::levelMatchGain (float inLeft, float inRight, float outLeft, float outRight,
+                                                float drive, float knee, float makeUp) noexcept
 {
     const auto inputEnergy = ((double) inLeft * inLeft + (double) inRight * inRight) * 0.5;
     const auto hasSignal = inputEnergy > 1.0e-16;
@@ -774,7 +838,7 @@ forcedinline void EffectChain::processLoFi (float& left, float& right, double lf
     }
 
     for (size_t c = 0; c < 2; ++c)
-        loFiLowPass[c] = flushTiny (loFiLowPass[c] + (loFiHeld[c] - loFiLowPass[c]) * loFiCoefficient);
+        loFiLowPass[c] += (loFiHeld[c] - loFiLowPass[c]) * loFiCoefficient;
 
     left = blend (left, loFiLowPass[0], parameter.mix);
     right = blend (right, loFiLowPass[1], parameter.mix);
@@ -804,7 +868,7 @@ forcedinline void EffectChain::processVibrato (float& left, float& right, double
     line[0][index] = left;
     line[1][index] = right;
 
-    const auto tap = tapAt (lineLengths[vibratoLine], index, (v * 0.0025f * depth + 0.0045f) * (float) sampleRate);
+    const auto tap = nearTap (lineLengths[vibratoLine], index, (v * 0.0025f * depth + 0.0045f) * (float) sampleRate);
     const auto wetLeft = readTap (line[0], tap);
     const auto wetRight = readTap (line[1], tap);
     advanceLine (vibratoLine);
@@ -860,7 +924,7 @@ forcedinline void EffectChain::processFlanger (float& left, float& right, double
     const auto feedbackGain = m * 0.62f * feedback;
     const std::array<float, 2> input { left, right };
     std::array<float, 2> flanged {};
-    const auto tap = tapAt (lineLengths[flangerLine], index, delay);
+    const auto tap = nearTap (lineLengths[flangerLine], index, delay);
 
     for (size_t c = 0; c < 2; ++c)
     {
@@ -907,8 +971,7 @@ forcedinline void EffectChain::processPhaser (float& left, float& right, double 
 
     // Both channels stage by stage: two independent chains run side by side.
     // y = x1 - c x + c y1, summed as (x1 + c y1) - c x: only c x waits for
-    // the stage before. The memories are flushed on their way to the next
-    // frame, off that path.
+    // the stage before.
     auto x = std::array<float, 2> { left, right };
 
     for (size_t stage = 0; stage < (size_t) phaserStages; ++stage)
@@ -919,8 +982,8 @@ forcedinline void EffectChain::processPhaser (float& left, float& right, double 
         for (size_t c = 0; c < 2; ++c)
         {
             const auto y = (previousIn[c] + coefficient * previousOut[c]) - coefficient * x[c];
-            previousIn[c] = flushTiny (x[c]);
-            previousOut[c] = flushTiny (y);
+            previousIn[c] = x[c];
+            previousOut[c] = y;
             x[c] = y;
         }
     }
@@ -952,8 +1015,8 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
     const auto progress = isGliding ? (float) (delayGlideLength - delayGlideCountdown + 1) / (float) delayGlideLength : 0.0f;
 
     std::array<float, 2> dcBlocked {}, wet {};
-    const auto currentTap = tapAt (n, index, delayTime);
-    const auto targetTap = isGliding ? tapAt (n, index, delayTarget) : currentTap;
+    const auto currentTap = nearTap (n, index, delayTime);
+    const auto targetTap = isGliding ? nearTap (n, index, delayTarget) : currentTap;
 
     for (size_t c = 0; c < 2; ++c)
     {
@@ -965,7 +1028,7 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
         if (std::abs (x) > 1.0f)
             x = std::tanh (x);
 
-        const auto h = flushTiny (x - delayDcInput[c] + delayDcCoefficient * delayDcOutput[c]);
+        const auto h = x - delayDcInput[c] + delayDcCoefficient * delayDcOutput[c];
         delayDcInput[c] = x;
         delayDcOutput[c] = h;
         dcBlocked[c] = h;
@@ -993,7 +1056,7 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
             dipped = h * (0.65f + 0.35f * smoothstep (l));
         }
 
-        delayLowPass[c] = flushTiny (delayLowPass[c] + (dipped - delayLowPass[c]) * delayLowPassCoefficient);
+        delayLowPass[c] += (dipped - delayLowPass[c]) * delayLowPassCoefficient;
         wet[c] = delayLowPass[c];
     }
 
@@ -1060,7 +1123,7 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
     preLine[1][preIndex] = inRight;
 
     const auto usesPreDelay = preDelay >= 0.5f;
-    const auto preTap = tapAt (preLength, preIndex, preDelay);
+    const auto preTap = nearTap (preLength, preIndex, preDelay);
     const auto preLeft = usesPreDelay ? readTap (preLine[0], preTap) : inLeft;
     const auto preRight = usesPreDelay ? readTap (preLine[1], preTap) : inRight;
     advanceLine (preDelayLine);
@@ -1073,12 +1136,12 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
     const auto indexA = writeIndices[reverbLineA];
     const auto indexB = writeIndices[reverbLineB];
 
-    const auto tapA = tapAt (lengthA, indexA, reverbTimeA);
-    const auto tapB = tapAt (lengthB, indexB, reverbTimeB);
-    const auto tapsA = std::pair { tapA, isGliding ? tapAt (lengthA, indexA, reverbTargetA) : tapA };
-    const auto tapsB = std::pair { tapB, isGliding ? tapAt (lengthB, indexB, reverbTargetB) : tapB };
+    const auto tapA = nearTap (lengthA, indexA, reverbTimeA);
+    const auto tapB = nearTap (lengthB, indexB, reverbTimeB);
+    const auto tapsA = std::pair { tapA, isGliding ? nearTap (lengthA, indexA, reverbTargetA) : tapA };
+    const auto tapsB = std::pair { tapB, isGliding ? nearTap (lengthB, indexB, reverbTargetB) : tapB };
 
-    const auto read = [this, isGliding, progress] (const float* samples, std::pair<LineTap, LineTap> taps, size_t memory)
+    const auto read = [this, isGliding, progress] (const float* samples, std::pair<NearTap, NearTap> taps, size_t memory)
     {
         auto x = readTap (samples, taps.first);
 
@@ -1087,7 +1150,7 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
 
         x = saturateAboveUnity (x);
         auto& lowPass = reverbLowPass[memory];
-        lowPass = flushTiny (lowPass + (x - lowPass) * reverbDamping);
+        lowPass += (x - lowPass) * reverbDamping;
         return lowPass;
     };
 

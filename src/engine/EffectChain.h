@@ -103,6 +103,10 @@ private:
         of them have arrived, which is most of the time. */
     void advanceControlRamps() noexcept;
 
+    /** matchLevel, inlined into the distort. */
+    float levelMatchGain (float inLeft, float inRight, float outLeft, float outRight,
+                          float drive, float knee, float makeUp) noexcept;
+
     /** One effect's LFO value -1..1 through its ramp: a whole number of cycles per span. */
     float lfoValue (int lfo, float rateHz, double lfoPhase, double spanSeconds) noexcept;
 
@@ -126,6 +130,9 @@ private:
 
     void advanceLine (int line) noexcept;
 
+    /** Sets every filter memory below the denormal guard to 0. */
+    void flushMemories() noexcept;
+
     std::array<Ramp, numEffects> amountRamps;
     std::array<Ramp, numEffects> mixRamps;
     std::array<Ramp, numDetails> detailRamps;
@@ -144,6 +151,10 @@ private:
     std::array<std::array<float*, 2>, numLines> lineSamples {};
     std::array<int, numLines> lineLengths {};
     std::array<bool, numLines> lineWrapped {};
+
+    // Frames until the filter memories are flushed again.
+    static constexpr int memoryFlushInterval = 8;
+    int flushCountdown = memoryFlushInterval;
 
     // Frames until every amount, Mix and detail ramp has surely arrived.
     int controlRampFrames = 0;

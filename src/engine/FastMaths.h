@@ -40,20 +40,18 @@ namespace fastMaths
         return mantissa * scale;
     }
 
-    /** tanh (x) for any x: an odd polynomial below |x| = 0.5, where the
-        exponential form would lose digits, and (1 - e^-2|x|) / (1 + e^-2|x|)
-        above. Relative error below 2e-7; +-1 from |x| = 9 on. */
+    /** tanh (x) for any x: x P(x^2) / Q(x^2), a rational fit of degrees 13
+        and 6 on |x| <= 9 (held there; tanh (9) is 1 to float precision).
+        Relative error below 4e-7 (a few units in the last place) and no
+        branch; exact in sign, tiny values pass unchanged. */
     inline float tanh (float x) noexcept
     {
-        const auto a = std::min (std::abs (x), 9.0f);
-
-        const auto t = a * a;
-        const auto small = a + a * t * (((1.7988744e-2f * t - 5.3387111e-2f) * t + 1.3330476e-1f) * t - 3.3333311e-1f);
-
-        const auto e = fastMaths::exp (-2.0f * a);
-        const auto large = (1.0f - e) / (1.0f + e);
-
-        return std::copysign (a < 0.5f ? small : large, x);
+        x = std::max (-9.0f, std::min (x, 9.0f));
+        const auto t = x * x;
+        const auto p = (((((-8.48688697e-14f * t + 5.27739178e-11f) * t - 2.02244127e-8f) * t + 1.11541842e-5f) * t
+                          + 3.10394914e-3f) * t + 1.30840053e-1f) * t + 9.99999993e-1f;
+        const auto q = ((2.54613201e-4f * t + 2.44951549e-2f) * t + 4.64173324e-1f) * t + 1.0f;
+        return x * p / q;
     }
 
     /** sin (2 pi x) for x in 0..1 (one turn): folded onto the quarter wave,
