@@ -29,23 +29,44 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** gateWindow with the open length already worked out (1..length). */
+    float windowAt (int index, int length, int open, int attack, int release) noexcept
+    {
+        if (index >= open)
+            return 0.0f;
+
+        if (open >= length)
+            return 1.0f;
+
+        const auto half = std::max (1, open / 2);
+        const auto a = attack < 1 ? 1 : std::min (attack, half);
+        const auto r = release < 1 ? 1 : std::min (release, half);
+
+        return std::min (std::clamp ((float) (index + 1) / (float) a, 0.0f, 1.0f),
+                         std::clamp ((float) (open - index) / (float) r, 0.0f, 1.0f));
+    }
+} // namespace
+
 float gateWindow (int index, int length, float gate, int attack, int release) noexcept
 {
     length = std::max (1, length);
-    const auto open = openSamples (length, gate);
+    return windowAt (index, length, openSamples (length, gate), attack, release);
+}
 
-    if (index >= open)
-        return 0.0f;
+int SliceGate::openFor (int length, float gate) noexcept
+{
+    // The open length changes only with the slice or the gate; working it
+    // out takes a rounding call, so it is kept between samples.
+    if (length != cachedOpenLength || gate != cachedOpenGate)
+    {
+        cachedOpenLength = length;
+        cachedOpenGate = gate;
+        cachedOpen = openSamples (length, gate);
+    }
 
-    if (open >= length)
-        return 1.0f;
-
-    const auto half = std::max (1, open / 2);
-    const auto a = attack < 1 ? 1 : std::min (attack, half);
-    const auto r = release < 1 ? 1 : std::min (release, half);
-
-    return std::min (std::clamp ((float) (index + 1) / (float) a, 0.0f, 1.0f),
-                     std::clamp ((float) (open - index) / (float) r, 0.0f, 1.0f));
+    return cachedOpen;
 }
 
 float SliceGate::process (const EngineSettings& settings, float slicePhase, float refreshPhase, int sliceLength,
@@ -66,9 +87,11 @@ float SliceGate::process (const EngineSettings& settings, float slicePhase, floa
         heldGate = followCurve (from, to, f.motion, refreshPhase) * 0.01f;
     }
 
-    const auto index = std::clamp ((int) std::floor ((float) length * std::clamp (phase, 0.0f, 1.0f)), 0, length - 1);
+    // The product is never negative, so truncation is the floor.
+    const auto index = std::clamp ((int) ((float) length * std::clamp (phase, 0.0f, 1.0f)), 0, length - 1);
     const auto g = followActive ? heldGate : settings.gate;
-    const auto r = (gateWindow (index, length, g, attackSamples, releaseSamples) - 1.0f) * mix + 1.0f;
+    const auto openSamplesNow = openFor (length, g);
+    const auto r = (windowAt (index, length, openSamplesNow, attackSamples, releaseSamples) - 1.0f) * mix + 1.0f;
 
     if (! initialized)
     {
@@ -85,8 +108,7 @@ float SliceGate::process (const EngineSettings& settings, float slicePhase, floa
 
         if (slewing)
         {
-            const auto open = openSamples (length, g);
-            auto ramp = std::min (std::max (1, open / 2), diff >= 0.0f ? attackSamples : releaseSamples);
+            auto ramp = std::min (std::max (1, openSamplesNow / 2), diff >= 0.0f ? attackSamples : releaseSamples);
             ramp = ramp < 1 ? 1 : std::min (ramp, std::max (1, length / 4));
 
             const auto c = std::max ((float) ramp, 1.0f / slew);

@@ -40,6 +40,9 @@ public:
     float getLevel() const noexcept { return level; }
 
 private:
+    /** openSamples for this length and gate, kept from the last sample. */
+    int openFor (int length, float gate) noexcept;
+
     float lastPhase = 0.0f;
     float heldGate = 1.0f;
     float level = 1.0f;
@@ -48,6 +51,9 @@ private:
     bool initialized = false;
     bool followActive = false;
     bool settling = false;
+    int cachedOpenLength = -1;
+    float cachedOpenGate = 0.0f;
+    int cachedOpen = 1;
 };
 
 } // namespace ruvello
