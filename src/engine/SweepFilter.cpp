@@ -104,7 +104,7 @@ float SweepFilter::processChannel (float x, int channel) noexcept
     return filterSample (x, c, lowTaps, highTaps, lowResonance, highResonance);
 }
 
-float SweepFilter::filterSample (float x, std::size_t c, const std::array<float, 4>& lowTaps,
+forcedinline float SweepFilter::filterSample (float x, std::size_t c, const std::array<float, 4>& lowTaps,
                                  const std::array<float, 4>& highTaps, float lowResonance, float highResonance) noexcept
 {
     const auto a = lowCoefficient;
