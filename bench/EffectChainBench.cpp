@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -137,6 +138,29 @@ namespace
 
         countRealtime (state);
         juce::FloatVectorOperations::disableDenormalisedNumberSupport (wasFlushing);
+    }
+
+    /** An engine reset on the audio thread (a loop restart, a transport
+        jump) after the given number of blocks of sound since the last one:
+        only the reset is timed. The chain clears only what it has written
+        since its last clear, so a reset soon after another is cheap; after
+        1.05 s every line has wrapped and the whole 635 KB is cleared. */
+    void effectChainReset (benchmark::State& state)
+    {
+        HeavyChain heavy;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        fillWithNoise (buffer, 4321u);
+        const auto blocksBeforeReset = (int) state.range (0);
+
+        for (auto _ : state)
+        {
+            for (int block = 0; block < blocksBeforeReset; ++block)
+                heavy.process (buffer);
+
+            const auto start = std::chrono::steady_clock::now();
+            heavy.chain.reset();
+            state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        }
     }
 
     /** A reference built from JUCE's own processors on the same input: filter,
@@ -340,4 +364,5 @@ BENCHMARK (processorEveryEffectLoud)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processorEveryEffectSilentTail)->Unit (benchmark::kMicrosecond);
 BENCHMARK (effectChainLoud)->Unit (benchmark::kMicrosecond);
 BENCHMARK (effectChainSilentTail)->Unit (benchmark::kMicrosecond);
+BENCHMARK (effectChainReset)->Arg (1)->Arg (110)->UseManualTime()->Iterations (100)->Unit (benchmark::kMicrosecond);
 BENCHMARK (juceReferenceChain)->Unit (benchmark::kMicrosecond);
