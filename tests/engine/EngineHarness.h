@@ -10,6 +10,18 @@
 namespace ruvello::test
 {
 
+/** An enabled Follow slot moving from..to with the given source and motion. */
+inline FollowSettings followOf (float from, float to, int source = 0, int motion = 0)
+{
+    FollowSettings f;
+    f.enabled = true;
+    f.source = source;
+    f.motion = motion;
+    f.from = from;
+    f.to = to;
+    return f;
+}
+
 /** A prepared StutterEngine driven as the processor drives it: block after
     block, with a host transport that advances while it plays. */
 class EngineHarness

@@ -1,4 +1,5 @@
 #include "engine/FollowModulator.h"
+#include "engine/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,7 @@ constexpr int cycleSamples = 24000;   // one stutter cycle of half a second
 using Settings = std::array<FollowSettings, numFollowTargets>;
 using Values = std::array<float, numFollowTargets>;
 
-FollowSettings follow (float from, float to, int source = 0, int motion = 0)
-{
-    FollowSettings f;
-    f.enabled = true;
-    f.source = source;
-    f.motion = motion;
-    f.from = from;
-    f.to = to;
-    return f;
-}
+using test::followOf;
 
 struct Modulated
 {
@@ -62,7 +54,7 @@ TEST (FollowModulator, MovesFromToAlongTheCycleAndReadsHalfwayMidCycle)
 {
     auto modulator = preparedModulator();
     Settings settings;
-    settings[followTarget::phone] = follow (0.0f, 100.0f);
+    settings[followTarget::phone] = followOf (0.0f, 100.0f);
 
     const auto run = runCycles (modulator, settings, followTarget::phone, 2);
     const auto second = cycleSamples;   // the second cycle starts settled
@@ -82,7 +74,7 @@ TEST (FollowModulator, ThereAndBackPeaksMidCycleAndReturns)
 {
     auto modulator = preparedModulator();
     Settings settings;
-    settings[followTarget::reverb] = follow (10.0f, 90.0f, 0, 1);
+    settings[followTarget::reverb] = followOf (10.0f, 90.0f, 0, 1);
 
     const auto run = runCycles (modulator, settings, followTarget::reverb, 2);
     const auto second = cycleSamples;
@@ -100,8 +92,8 @@ TEST (FollowModulator, RefreshSourceFollowsTheRefreshPhase)
 {
     auto modulator = preparedModulator();
     Settings settings;
-    settings[followTarget::filter] = follow (-80.0f, 0.0f, 1);
-    settings[followTarget::distort] = follow (0.0f, 100.0f, 0);
+    settings[followTarget::filter] = followOf (-80.0f, 0.0f, 1);
+    settings[followTarget::distort] = followOf (0.0f, 100.0f, 0);
 
     FollowOutput out;
     for (int i = 0; i < 4800; ++i)
@@ -115,7 +107,7 @@ TEST (FollowModulator, StartsFromTheControlsOwnValue)
 {
     auto modulator = preparedModulator();
     Settings settings;
-    settings[followTarget::delay] = follow (100.0f, 100.0f);
+    settings[followTarget::delay] = followOf (100.0f, 100.0f);
     Values base {};
     base[followTarget::delay] = 20.0f;
 
@@ -136,7 +128,7 @@ TEST (FollowModulator, SwitchingOffFadesTheWeightOver10ms)
 {
     auto modulator = preparedModulator();
     Settings settings;
-    settings[followTarget::tremolo] = follow (0.0f, 100.0f);
+    settings[followTarget::tremolo] = followOf (0.0f, 100.0f);
     runCycles (modulator, settings, followTarget::tremolo, 1);
 
     settings[followTarget::tremolo] = FollowSettings {};   // as the processor reports a slot switched off
@@ -156,7 +148,7 @@ TEST (FollowModulator, SwitchingOffFadesTheWeightOver10ms)
     EXPECT_EQ (applyFollow (out, followTarget::tremolo, 42.0f), 42.0f);
 
     // Switched on again after a long rest, it fades in and follows anew.
-    settings[followTarget::tremolo] = follow (0.0f, 100.0f);
+    settings[followTarget::tremolo] = followOf (0.0f, 100.0f);
     const auto again = runCycles (modulator, settings, followTarget::tremolo, 1);
     EXPECT_NEAR (again.weights[0], 1.0f / (float) fadeSamples, 1.0e-6f);
     EXPECT_EQ (again.weights[fadeSamples - 1], 1.0f);
@@ -169,7 +161,7 @@ TEST (FollowModulator, OnlyTheTenFollowTargetsMove)
     Settings settings;
 
     for (auto& f : settings)
-        f = follow (50.0f, 50.0f);
+        f = followOf (50.0f, 50.0f);
 
     FollowOutput out;
     for (int i = 0; i < 4800; ++i)
@@ -189,8 +181,8 @@ TEST (FollowModulator, ClampsFromAndToToTheTargetsRange)
 {
     auto modulator = preparedModulator();
     Settings settings;
-    settings[followTarget::vibrato] = follow (-50.0f, 300.0f);
-    settings[followTarget::filter] = follow (std::numeric_limits<float>::quiet_NaN(), -500.0f);
+    settings[followTarget::vibrato] = followOf (-50.0f, 300.0f);
+    settings[followTarget::filter] = followOf (std::numeric_limits<float>::quiet_NaN(), -500.0f);
 
     FollowOutput out;
     for (int i = 0; i < 4800; ++i)
@@ -209,7 +201,7 @@ TEST (FollowModulator, SmoothingSettlesWithoutDenormals)
 {
     auto modulator = preparedModulator();
     Settings settings;
-    settings[followTarget::flanger] = follow (0.0f, 0.0f);
+    settings[followTarget::flanger] = followOf (0.0f, 0.0f);
     Values base {};
     base[followTarget::flanger] = 100.0f;
 

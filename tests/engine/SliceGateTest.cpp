@@ -1,5 +1,6 @@
 #include "engine/FollowModulator.h"
 #include "engine/SliceGate.h"
+#include "engine/EngineHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +94,7 @@ struct GateDriver
 
 FollowSettings gateFollow (float from, float to, int motion = 0)
 {
-    FollowSettings f;
-    f.enabled = true;
-    f.from = from;
-    f.to = to;
-    f.motion = motion;
-    return f;
+    return test::followOf (from, to, 0, motion);
 }
 
 int countMismatches (const std::vector<float>& levels, const GateDriver& driver, float gateLength)

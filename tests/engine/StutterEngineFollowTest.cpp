@@ -17,16 +17,7 @@ namespace
     constexpr int sixteenth = 6000;       // samples of 1/16 at 120 BPM and 48 kHz
     constexpr int quarter = 24000;        // samples of 1/4
 
-    FollowSettings followOf (float from, float to, int source = 0, int motion = 0)
-    {
-        FollowSettings f;
-        f.enabled = true;
-        f.source = source;
-        f.motion = motion;
-        f.from = from;
-        f.to = to;
-        return f;
-    }
+    using test::followOf;
 
     /** A frozen repeat at full mix and 0 dB whose slice is the last 1/16 on
         the host grid: the input is heard while the host stands still, then
