@@ -45,3 +45,20 @@ namespace
 }
 
 BENCHMARK (processBlockDefaults)->Arg (512)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+    /** The per-block settings snapshot alone, with the parameter tree hot in the cache. */
+    void processorReadEngineSettings (benchmark::State& state)
+    {
+        ruvello::RuvelloAudioProcessor processor;
+
+        for (auto _ : state)
+        {
+            auto settings = processor.readEngineSettings();
+            benchmark::DoNotOptimize (settings);
+        }
+    }
+}
+
+BENCHMARK (processorReadEngineSettings)->Unit (benchmark::kMicrosecond);

@@ -7,6 +7,8 @@
 #include "engine/Rounding.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ruvello
 {
@@ -23,11 +25,32 @@ namespace
         return peak;
     }
 
+    /** True when some sample is NaN or infinite: those, and only those, have
+        every exponent bit set. Branch-free, so the scan vectorises. */
+    bool hasNonFiniteSample (const float* samples, int numSamples) noexcept
+    {
+        constexpr std::uint32_t exponentBits = 0x7f800000u;
+        std::uint32_t found = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            found |= (bits & exponentBits) == exponentBits ? 1u : 0u;
+        }
+
+        return found != 0;
+    }
+
     /** One bad sample from a host must not poison the sound or the dry path. */
     void replaceNonFiniteSamples (juce::AudioBuffer<float>& buffer) noexcept
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
+            // Read-only scan first: a clean channel (the usual case) stays untouched.
+            if (! hasNonFiniteSample (buffer.getReadPointer (channel), buffer.getNumSamples()))
+                continue;
+
             auto* samples = buffer.getWritePointer (channel);
 
             for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -260,14 +283,7 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processCh
     dryWetMixer.pushDrySamples (juce::dsp::AudioBlock<float> (chunk));
 
     inputGain.setTargetValue (inputGainTarget());
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto gain = inputGain.getNextValue();
-
-        for (int channel = 0; channel < chunk.getNumChannels(); ++channel)
-            chunk.getWritePointer (channel)[i] *= gain;
-    }
+    applyInputGain (chunk);
 
     inputPeak = juce::jmax (inputPeak, peakOf (chunk));
 
@@ -307,6 +323,35 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processCh
     outputPeak = juce::jmax (outputPeak, peakOf (chunk));
 
     return split;
+}
+
+void RuvelloAudioProcessor::applyInputGain (juce::AudioBuffer<float>& chunk) noexcept
+{
+    const auto n = chunk.getNumSamples();
+    const auto channels = chunk.getNumChannels();
+
+    // A settled ramp hands out its target for every sample: the same products
+    // as the per-sample loop, and none at all for a gain of exactly 1.
+    if (! inputGain.isSmoothing())
+    {
+        const auto gain = inputGain.getTargetValue();
+
+        if (gain != 1.0f)
+            for (int channel = 0; channel < channels; ++channel)
+                juce::FloatVectorOperations::multiply (chunk.getWritePointer (channel), gain, n);
+
+        return;
+    }
+
+    auto* const* samples = chunk.getArrayOfWritePointers();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto gain = inputGain.getNextValue();
+
+        for (int channel = 0; channel < channels; ++channel)
+            samples[channel][i] *= gain;
+    }
 }
 
 std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::findLoopSplit (
@@ -353,10 +398,16 @@ juce::File RuvelloAudioProcessor::exportDraggedSlice()
 AutoStutterSettings RuvelloAudioProcessor::readAutoStutterSettings() const
 {
     const auto raw = [this] (juce::StringRef id) { return parameters.getRawParameterValue (id)->load(); };
-    const auto mode = timingMode.mode.load();
 
     AutoStutterSettings a;
     a.enabled = raw (ids::autoStutterEnabled) >= 0.5f;
+
+    // The scheduler reads nothing else while Auto Stutter is off: spare the
+    // by-id lookups of the rest.
+    if (! a.enabled)
+        return a;
+
+    const auto mode = timingMode.mode.load();
     a.from = (int) raw (ids::autoStutterFrom);
     a.to = (int) raw (ids::autoStutterTo);
     a.triplet = mode == 1;

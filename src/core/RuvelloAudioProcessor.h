@@ -99,6 +99,9 @@ private:
                                            const EngineSettings& settings, const AutoStutterSettings& autoSettings,
                                            float& inputPeak, float& outputPeak);
 
+    /** Multiplies every channel by the input gain ramp, one value per frame. */
+    void applyInputGain (juce::AudioBuffer<float>& chunk) noexcept;
+
     /** The Auto Stutter settings of this block. [audio thread] */
     AutoStutterSettings readAutoStutterSettings() const;
 

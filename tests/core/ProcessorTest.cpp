@@ -146,6 +146,31 @@ TEST (Processor, InputGainRampsOverTwentyMilliseconds)
     }
 }
 
+TEST (Processor, SettledInputGainScalesLaterBlocksLikeTheEndOfItsRamp)
+{
+    for (const auto db : { 12.0f, 0.0f, -7.5f })
+    {
+        SCOPED_TRACE (db);
+        ProcessorHarness harness (48000.0, 2048);
+        harness.setParameter ("input", db);
+
+        // The ramp settles inside the first block; the next blocks hold its target.
+        auto first = test::constantBuffer (2, 2048, 0.25f);
+        harness.process (first);
+        const auto settled = first.getSample (0, 2047);
+
+        for (int block = 0; block < 2; ++block)
+        {
+            auto buffer = test::constantBuffer (2, 2048, 0.25f);
+            harness.process (buffer);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (const auto i : { 0, 1, 1023, 2047 })
+                    EXPECT_EQ (buffer.getSample (channel, i), settled) << channel << " " << i;
+        }
+    }
+}
+
 TEST (Processor, MetersTakeThePeakAndDecayPerBlockInSilence)
 {
     ProcessorHarness harness;
@@ -317,4 +342,34 @@ TEST (Processor, ReplacesNonFiniteInputWithSilence)
     EXPECT_EQ (buffer.getSample (0, 10), 0.0f);
     EXPECT_EQ (buffer.getSample (1, 20), 0.0f);
     EXPECT_TRUE (std::isfinite (harness.processor.displayState.inputLevel.load()));
+}
+
+TEST (Processor, ReplacesEveryKindOfNonFiniteSampleAnywhereInTheBlock)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+    const struct { int blockSize; int channel; int index; float value; } cases[] = {
+        { 512, 0, 0, nan },
+        { 512, 1, 511, -infinity },
+        { 61, 0, 60, infinity },       // in the tail after whole groups of samples
+        { 61, 1, 57, -nan },
+        { 3, 0, 2, nan },              // shorter than any group
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.blockSize << " " << c.channel << " " << c.index);
+        ProcessorHarness harness;
+        auto buffer = test::constantBuffer (2, c.blockSize, 0.25f);
+        buffer.setSample (c.channel, c.index, c.value);
+
+        harness.process (buffer);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << channel << " " << i;
+
+        EXPECT_EQ (buffer.getSample (c.channel, c.index), 0.0f);
+        EXPECT_FLOAT_EQ (buffer.getSample (1 - c.channel, c.index), 0.25f * outputGain);
+    }
 }
