@@ -398,16 +398,10 @@ juce::File RuvelloAudioProcessor::exportDraggedSlice()
 AutoStutterSettings RuvelloAudioProcessor::readAutoStutterSettings() const
 {
     const auto raw = [this] (juce::StringRef id) { return parameters.getRawParameterValue (id)->load(); };
+    const auto mode = timingMode.mode.load();
 
     AutoStutterSettings a;
     a.enabled = raw (ids::autoStutterEnabled) >= 0.5f;
-
-    // The scheduler reads nothing else while Auto Stutter is off: spare the
-    // by-id lookups of the rest.
-    if (! a.enabled)
-        return a;
-
-    const auto mode = timingMode.mode.load();
     a.from = (int) raw (ids::autoStutterFrom);
     a.to = (int) raw (ids::autoStutterTo);
     a.triplet = mode == 1;
