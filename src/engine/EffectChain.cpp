@@ -795,7 +795,10 @@ forcedinline float EffectChain::levelMatchGain (float inLeft, float inRight, flo
 
     if (matchInputPower > 1.0e-16 && matchOutputPower > 1.0e-16)
     {
-        const auto wanted = (float) limit (std::sqrt (matchInputPower / matchOutputPower), 0.25, 4.0);
+        // Equal powers (always so while the distort is off) give exactly 1.
+        const auto wanted = matchInputPower == matchOutputPower
+                              ? 1.0f
+                              : (float) limit (std::sqrt (matchInputPower / matchOutputPower), 0.25, 4.0);
 
         if (matchPrimed)
             matchGain += (wanted - matchGain) * (wanted < matchGain ? matchFallCoefficient : matchRiseCoefficient);
