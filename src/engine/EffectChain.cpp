@@ -266,6 +266,7 @@ void EffectChain::prepare (double newSampleRate)
 
     writeIndices.fill (0);
     lineWrapped.fill (false);
+    reverbRestLength = std::max ({ lineLengths[preDelayLine], lineLengths[reverbLineA], lineLengths[reverbLineB] });
 
     longestControlRamp = 0;
 
@@ -327,6 +328,10 @@ void EffectChain::clearWrittenLines() noexcept
         writeIndices[l] = 0;
         lineWrapped[l] = false;
     }
+
+    // Every line holds zeros again.
+    delayZeroWrites = lineLengths[delayLine];
+    reverbZeroWrites = reverbRestLength;
 }
 
 void EffectChain::reset() noexcept
@@ -790,7 +795,10 @@ forcedinline float EffectChain::levelMatchGain (float inLeft, float inRight, flo
 
     if (matchInputPower > 1.0e-16 && matchOutputPower > 1.0e-16)
     {
-        const auto wanted = (float) limit (std::sqrt (matchInputPower / matchOutputPower), 0.25, 4.0);
+        // Equal powers (always so while the distort is off) give exactly 1.
+        const auto wanted = matchInputPower == matchOutputPower
+                              ? 1.0f
+                              : (float) limit (std::sqrt (matchInputPower / matchOutputPower), 0.25, 4.0);
 
         if (matchPrimed)
             matchGain += (wanted - matchGain) * (wanted < matchGain ? matchFallCoefficient : matchRiseCoefficient);
@@ -1014,6 +1022,30 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
     const auto isGliding = delayGlideCountdown > 0;
     const auto progress = isGliding ? (float) (delayGlideLength - delayGlideCountdown + 1) / (float) delayGlideLength : 0.0f;
 
+    const auto inLeft = tailGain * left;
+    const auto inRight = tailGain * right;
+
+    // At rest (silent input, a line of zeros, every memory 0 and the onset
+    // dip settled) a frame reads zeros, writes zeros and leaves the memories
+    // at 0: only the index and the glide move on.
+    if (inLeft == 0.0f && inRight == 0.0f && delayZeroWrites >= n
+        && delayLowPass[0] == 0.0f && delayLowPass[1] == 0.0f
+        && delayDcInput[0] == 0.0f && delayDcInput[1] == 0.0f
+        && delayDcOutput[0] == 0.0f && delayDcOutput[1] == 0.0f
+        && delayQuietCount[0] >= delayQuietLength && delayQuietCount[1] >= delayQuietLength
+        && delayDipCountdown[0] <= 0 && delayDipCountdown[1] <= 0)
+    {
+        delayLowPass = { 0.0f, 0.0f };
+        advanceLine (delayLine);
+
+        if (isGliding && --delayGlideCountdown <= 0)
+            delayTime = delayTarget;
+
+        left = blend (left, 0.0f, parameter.mix);
+        right = blend (right, 0.0f, parameter.mix);
+        return;
+    }
+
     std::array<float, 2> dcBlocked {}, wet {};
     const auto currentTap = nearTap (n, index, delayTime);
     const auto targetTap = isGliding ? nearTap (n, index, delayTarget) : currentTap;
@@ -1062,8 +1094,6 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
 
     const auto feedback = limit (detailRamps[delayFeedback].getCurrentValue() * 0.01f, 0.0f, 0.9f);
     const auto pingPong = limit (detailRamps[delayPingPong].getCurrentValue(), 0.0f, 1.0f);
-    const auto inLeft = tailGain * left;
-    const auto inRight = tailGain * right;
     const auto straight = 1.0f - pingPong;
 
     // Ping-pong: the mono input enters the left line, the left tap feeds the
@@ -1072,8 +1102,11 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
                          + straight * feedback * wet[0] + pingPong * feedback * wet[1];
     const auto writeRight = straight * inRight + straight * feedback * wet[1] + pingPong * dcBlocked[0];
 
-    line[0][index] = flushTiny (softClip (writeLeft));
-    line[1][index] = flushTiny (softClip (writeRight));
+    const auto writtenLeft = flushTiny (softClip (writeLeft));
+    const auto writtenRight = flushTiny (softClip (writeRight));
+    line[0][index] = writtenLeft;
+    line[1][index] = writtenRight;
+    delayZeroWrites = writtenLeft == 0.0f && writtenRight == 0.0f ? std::min (delayZeroWrites + 1, n) : 0;
     advanceLine (delayLine);
 
     if (isGliding && --delayGlideCountdown <= 0)
@@ -1108,14 +1141,38 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
         reverbCachedF = f;
     }
 
+    const auto inLeft = tailGain * left;
+    const auto inRight = tailGain * right;
+
+    // At rest (silent input, three lines of zeros, the damping memories 0)
+    // a frame reads and writes only zeros: only the indices and the glide
+    // move on.
+    if (inLeft == 0.0f && inRight == 0.0f && reverbZeroWrites >= reverbRestLength
+        && reverbLowPass[0] == 0.0f && reverbLowPass[1] == 0.0f
+        && reverbLowPass[2] == 0.0f && reverbLowPass[3] == 0.0f)
+    {
+        reverbLowPass = { 0.0f, 0.0f, 0.0f, 0.0f };
+        advanceLine (preDelayLine);
+        advanceLine (reverbLineA);
+        advanceLine (reverbLineB);
+
+        if (isGliding && --reverbGlideCountdown <= 0)
+        {
+            reverbTimeA = reverbTargetA;
+            reverbTimeB = reverbTargetB;
+        }
+
+        left = blend (left, 0.0f, parameter.mix);
+        right = blend (right, 0.0f, parameter.mix);
+        return;
+    }
+
     const auto k = 0.48f * f + 0.25f;
 
     // Pre-delay.
     const auto& preLine = lineSamples[preDelayLine];
     const auto preLength = lineLengths[preDelayLine];
     const auto preIndex = writeIndices[preDelayLine];
-    const auto inLeft = tailGain * left;
-    const auto inRight = tailGain * right;
     const auto preDelay = limit (detailRamps[reverbPreDelay].getCurrentValue() * 0.001f * rate,
                                  0.0f, (float) (preLength - 2));
 
@@ -1162,10 +1219,18 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
     const auto coupling = 2.0f * limit (detailRamps[reverbDiffusion].getCurrentValue() * 0.01f, 0.0f, 1.0f);
     const auto write = [] (float x) { return flushTiny (limit (x, -1.5f, 1.5f)); };
 
-    lineA[0][indexA] = write (k * aL + preLeft + 0.07f * coupling * bR);
-    lineB[0][indexB] = write (k * bL + 0.55f * preLeft + 0.09f * coupling * aR);
-    lineA[1][indexA] = write (k * aR + preRight + 0.07f * coupling * bL);
-    lineB[1][indexB] = write (k * bR + 0.55f * preRight + 0.09f * coupling * aL);
+    const auto writeAL = write (k * aL + preLeft + 0.07f * coupling * bR);
+    const auto writeBL = write (k * bL + 0.55f * preLeft + 0.09f * coupling * aR);
+    const auto writeAR = write (k * aR + preRight + 0.07f * coupling * bL);
+    const auto writeBR = write (k * bR + 0.55f * preRight + 0.09f * coupling * aL);
+    lineA[0][indexA] = writeAL;
+    lineB[0][indexB] = writeBL;
+    lineA[1][indexA] = writeAR;
+    lineB[1][indexB] = writeBR;
+
+    const auto wroteZeros = inLeft == 0.0f && inRight == 0.0f && writeAL == 0.0f && writeBL == 0.0f
+                         && writeAR == 0.0f && writeBR == 0.0f;
+    reverbZeroWrites = wroteZeros ? std::min (reverbZeroWrites + 1, reverbRestLength) : 0;
 
     advanceLine (reverbLineA);
     advanceLine (reverbLineB);

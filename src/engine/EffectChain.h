@@ -212,6 +212,13 @@ private:
 
     double sampleRate = 44100.0;
 
+    // Frames since a non-zero sample was last written to the delay line, and
+    // to any of the reverb's three lines (pre-delay input included), held at
+    // the length that proves the lines hold only zeros.
+    int delayZeroWrites = 0;
+    int reverbZeroWrites = 0;
+    int reverbRestLength = 1;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
 };
 

@@ -28,6 +28,13 @@ namespace
         w[(std::size_t) std::min (i + 1, 3)] += fraction;
         return w;
     }
+
+    /** True when a side's output is its first stage alone: weight 1 there,
+        0 on the other taps and no resonance. */
+    bool firstStageOnly (const std::array<float, 4>& taps, float resonance) noexcept
+    {
+        return taps[0] == 1.0f && taps[1] == 0.0f && taps[2] == 0.0f && taps[3] == 0.0f && resonance == 0.0f;
+    }
 } // namespace
 
 void SweepFilter::prepare (double newSampleRate) noexcept
@@ -119,8 +126,16 @@ forcedinline float SweepFilter::filterSample (float x, std::size_t c, const std:
     s3 = (1.0f - a) * s2 + a * s3;
     s4 = (1.0f - a) * s3 + a * s4;
 
-    const auto low = lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
-                   + (s1 - s2) * lowResonance;
+    // With the first stage alone the sum below is s1 plus zeros: taking s1
+    // directly gives the same value without waiting for the later stages,
+    // which keep running for when the taps move. A non-finite later stage
+    // would have made the sum NaN; it reaches the last stage, checked below.
+    const auto lowFirstOnly = firstStageOnly (lowTaps, lowResonance);
+    const auto highFirstOnly = firstStageOnly (highTaps, highResonance);
+
+    const auto low = lowFirstOnly ? s1
+                                  : lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
+                                        + (s1 - s2) * lowResonance;
 
     auto& m1 = highState[0][c];
     auto& m2 = highState[1][c];
@@ -135,12 +150,13 @@ forcedinline float SweepFilter::filterSample (float x, std::size_t c, const std:
     m4 = (1.0f - b) * h3 + b * m4;
     const auto h4 = h3 - m4;
 
-    const auto y = highTaps[0] * h1 + highTaps[1] * h2 + highTaps[2] * h3 + highTaps[3] * h4
-                 + (h1 - h2) * highResonance;
+    const auto y = highFirstOnly ? h1
+                                 : highTaps[0] * h1 + highTaps[1] * h2 + highTaps[2] * h3 + highTaps[3] * h4
+                                       + (h1 - h2) * highResonance;
 
     // A non-finite input would poison the memories for good: drop it and
     // start this channel afresh.
-    if (! std::isfinite (y))
+    if (! std::isfinite (y) || ((lowFirstOnly || highFirstOnly) && ! (std::isfinite (s4) && std::isfinite (h4))))
     {
         for (auto* side : { &lowState, &highState })
             for (auto& stage : *side)

@@ -329,3 +329,28 @@ TEST (SweepFilter, RecoversFromANonFiniteInputSample)
         }
     }
 }
+
+TEST (SweepFilter, StaysFiniteAtCentreWhenHugeSamplesOverflowTheLaterStages)
+{
+    // At the centre the output is the first stage of each side, but the
+    // later high-pass stages still run and can overflow on absurd input:
+    // that must restart the channel, not leave infinity in its memories.
+    auto filter = makeFilter ({ 0.0f, 3, 0.0f, 3, 0.0f });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        auto left = (i % 2 == 0 ? 3.0e38f : -3.0e38f);
+        auto right = 0.25f;
+        filter.processFrame (left, right, SweepFilter::noFollow, 1.0f);
+        ASSERT_TRUE (std::isfinite (left)) << "sample " << i;
+        ASSERT_TRUE (std::isfinite (right)) << "sample " << i;
+    }
+
+    for (int i = 0; i < 200; ++i)
+    {
+        auto left = 0.5f, right = 0.5f;
+        filter.processFrame (left, right, SweepFilter::noFollow, 1.0f);
+        ASSERT_TRUE (std::isfinite (left)) << "sample " << i;
+        ASSERT_LE (std::abs (left), 2.0f);
+    }
+}
