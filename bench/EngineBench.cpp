@@ -76,14 +76,23 @@ namespace
         return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
     }
 
-    /** StutterEngine::process alone, default settings, host playing at 120 BPM. */
+    /** The settings snapshot of a processor whose parameters are all at
+        their defaults (an empty EngineSettings would leave every effect
+        amount at 0, which the parameters' defaults are not). */
+    ruvello::EngineSettings defaultParameterSettings()
+    {
+        ruvello::RuvelloAudioProcessor processor;
+        return processor.readEngineSettings();
+    }
+
+    /** StutterEngine::process alone, default parameters, host playing at 120 BPM. */
     void engineDefaultSettings (benchmark::State& state)
     {
         const auto blockSize = (int) state.range (0);
 
         ruvello::StutterEngine engine;
         ruvello::StutterDisplayState display;
-        ruvello::EngineSettings settings;
+        const auto settings = defaultParameterSettings();
         engine.prepare (sampleRate, blockSize, 2);
 
         InputCycle input (blockSize);
@@ -157,7 +166,7 @@ namespace
 
         ruvello::StutterEngine engine;
         ruvello::StutterDisplayState display;
-        ruvello::EngineSettings settings;
+        const auto settings = defaultParameterSettings();
         engine.prepare (sampleRate, blockSize, 2);
 
         InputCycle input (blockSize);
