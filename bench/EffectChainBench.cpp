@@ -95,10 +95,12 @@ namespace
         state.counters["xRealtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     }
 
-    /** A loud block through the heaviest chain. */
-    void effectChainLoud (benchmark::State& state)
+    /** The same loud block again and again through a heavy set-up that
+        has process (buffer). */
+    template <typename Heavy>
+    void loudBlocksThrough (benchmark::State& state)
     {
-        HeavyChain heavy;
+        Heavy heavy;
         juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
         fillWithNoise (input, 1234u);
 
@@ -110,6 +112,12 @@ namespace
         }
 
         countRealtime (state);
+    }
+
+    /** A loud block through the heaviest chain. */
+    void effectChainLoud (benchmark::State& state)
+    {
+        loudBlocksThrough<HeavyChain> (state);
     }
 
     /** Silence after loud input: the tails decay towards nothing, which must
@@ -328,18 +336,7 @@ namespace
     /** Loud blocks through the whole processor at its heaviest. */
     void processorEveryEffectLoud (benchmark::State& state)
     {
-        HeavyProcessor heavy;
-        juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
-        fillWithNoise (input, 1234u);
-
-        for (auto _ : state)
-        {
-            buffer.makeCopyOf (input, true);
-            heavy.process (buffer);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-
-        countRealtime (state);
+        loudBlocksThrough<HeavyProcessor> (state);
     }
 
     /** Silent blocks after loud ones: the repeat, the filter and every tail
