@@ -852,6 +852,16 @@ forcedinline void EffectChain::processLoFi (float& left, float& right, double lf
     right = blend (right, loFiLowPass[1], parameter.mix);
 }
 
+forcedinline float EffectChain::followedDepth (int detail, int target, float maxDepth, const FollowOutput* follow) const noexcept
+{
+    auto depth = detailRamps[(size_t) detail].getCurrentValue();
+
+    if (follow != nullptr)
+        depth = applyFollow (*follow, target, depth);
+
+    return limit (depth * 0.01f, 0.0f, maxDepth);
+}
+
 forcedinline void EffectChain::processVibrato (float& left, float& right, double lfoPhase, double span, const FollowOutput* follow, float* display) noexcept
 {
     const auto parameter = frameParameter (effect::vibrato, follow, display);
@@ -864,12 +874,7 @@ forcedinline void EffectChain::processVibrato (float& left, float& right, double
 
     const auto v = lfoValue (vibratoLfo, limit (parameter.amount, 0.1f, 10.0f), lfoPhase, span);
 
-    auto depth = detailRamps[vibratoDepth].getCurrentValue();
-
-    if (follow != nullptr)
-        depth = applyFollow (*follow, followTarget::vibrato, depth);
-
-    depth = limit (depth * 0.01f, 0.0f, 2.0f);
+    const auto depth = followedDepth (vibratoDepth, followTarget::vibrato, 2.0f, follow);
 
     const auto& line = lineSamples[vibratoLine];
     const auto index = writeIndices[vibratoLine];
@@ -897,12 +902,7 @@ forcedinline void EffectChain::processTremolo (float& left, float& right, double
 
     const auto v = lfoValue (tremoloLfo, limit (parameter.amount, 0.1f, 12.0f), lfoPhase, span);
 
-    auto depth = detailRamps[tremoloDepth].getCurrentValue();
-
-    if (follow != nullptr)
-        depth = applyFollow (*follow, followTarget::tremolo, depth);
-
-    depth = limit (depth * 0.01f, 0.0f, 1.0f);
+    const auto depth = followedDepth (tremoloDepth, followTarget::tremolo, 1.0f, follow);
 
     const auto gain = ((v * 0.5f + 0.5f) * 0.8f + 0.2f - 1.0f) * depth + 1.0f;
 

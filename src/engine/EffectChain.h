@@ -107,6 +107,9 @@ private:
     float levelMatchGain (float inLeft, float inRight, float outLeft, float outRight,
                           float drive, float knee, float makeUp) noexcept;
 
+    /** A depth detail (percent) moved by its Follow target, as a fraction 0..maxDepth. */
+    float followedDepth (int detail, int target, float maxDepth, const FollowOutput* follow) const noexcept;
+
     /** One effect's LFO value -1..1 through its ramp: a whole number of cycles per span. */
     float lfoValue (int lfo, float rateHz, double lfoPhase, double spanSeconds) noexcept;
 
