@@ -221,6 +221,26 @@ private:
         move
     };
 
+    /** Holds the given keyboard modifiers as JUCE's current ones for one event. */
+    struct ScopedKeyModifiers
+    {
+        explicit ScopedKeyModifiers (juce::ModifierKeys mods)
+            : previous (juce::ModifierKeys::currentModifiers)
+        {
+            juce::ModifierKeys::currentModifiers = previous.withoutFlags (juce::ModifierKeys::allKeyboardModifiers)
+                                                       .withFlags (mods.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers);
+        }
+
+        ~ScopedKeyModifiers()
+        {
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers
+                                                       .withoutFlags (juce::ModifierKeys::allKeyboardModifiers)
+                                                       .withFlags (previous.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers);
+        }
+
+        juce::ModifierKeys previous;
+    };
+
     static std::atomic<juce::int64>& clock()
     {
         static std::atomic<juce::int64> now { juce::Time::currentTimeMillis() };
@@ -252,6 +272,8 @@ private:
 
         if (auto* peer = target.getPeer())
         {
+            // JUCE's mouse source takes the keys held from the global state.
+            const ScopedKeyModifiers keys (mods);
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition (*peer, target, local),
                                     mods, juce::MouseInputSource::defaultPressure,
                                     juce::MouseInputSource::defaultOrientation, time.toMilliseconds());
