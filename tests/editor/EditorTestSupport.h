@@ -196,14 +196,20 @@ public:
             pressKey (target, juce::KeyPress (static_cast<int> (c), juce::ModifierKeys(), c));
     }
 
+    /** Return, then the message loop runs briefly: a juce::TextEditor
+        reports Return and Escape through a posted message. */
     static bool pressReturn (juce::Component& target)
     {
-        return pressKey (target, juce::KeyPress (juce::KeyPress::returnKey));
+        const auto used = pressKey (target, juce::KeyPress (juce::KeyPress::returnKey));
+        runMessageLoopFor (10);
+        return used;
     }
 
     static bool pressEscape (juce::Component& target)
     {
-        return pressKey (target, juce::KeyPress (juce::KeyPress::escapeKey));
+        const auto used = pressKey (target, juce::KeyPress (juce::KeyPress::escapeKey));
+        runMessageLoopFor (10);
+        return used;
     }
 
     /** Lets time pass between events (for example beyond the double-click timeout). */
