@@ -270,7 +270,7 @@ TEST (ValueSuggestionPopup, AButtonAppliesOnPressAfterHidingThePopup)
     EXPECT_EQ (applied.size(), 1u);
 }
 
-TEST (ValueSuggestionPopup, DrawsItsPaperBackgroundOnce)
+TEST (ValueSuggestionPopup, DrawsARoundedPaperBackground)
 {
     PopupInParent p;
     p.anchor.setBounds (20, 20, 60, 20);
