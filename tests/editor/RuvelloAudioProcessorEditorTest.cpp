@@ -233,6 +233,41 @@ TEST (RuvelloAudioProcessorEditor, ControlsShowAndWriteTheirParameters)
     EXPECT_EQ (f.value ("power"), 0.0f);
 }
 
+TEST (RuvelloAudioProcessorEditor, MixInputOutputAndFreeTimeAreHorizontalSlidersThatJumpToAClick)
+{
+    struct Case
+    {
+        const char* id;
+        editor::ParameterKnob RuvelloAudioProcessorEditor::*knob;
+    };
+
+    const Case cases[] = {
+        { "mix", &RuvelloAudioProcessorEditor::mixKnob },
+        { "input", &RuvelloAudioProcessorEditor::inputKnob },
+        { "output", &RuvelloAudioProcessorEditor::outputKnob },
+        { "freeTime", &RuvelloAudioProcessorEditor::freeTimeKnob },
+    };
+
+    EditorFixture f;
+    f.setValue ("mode", 3.0f);
+    auto& e = f.openEditor();
+    f.showOnDesktop();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& slider = (e.*c.knob).mainSlider;
+        ASSERT_TRUE (slider.isHorizontal());
+        EXPECT_TRUE (slider.getProperties()["premiumHorizontalSlider"]);
+
+        auto& parameter = f.parameter (c.id);
+        test::UserInput::click (slider, { static_cast<float> (slider.getWidth()) * 0.95f, static_cast<float> (slider.getHeight()) / 2.0f });
+        EXPECT_GT (parameter.getValue(), 0.85f);
+        test::UserInput::click (slider, { static_cast<float> (slider.getWidth()) * 0.05f, static_cast<float> (slider.getHeight()) / 2.0f });
+        EXPECT_LT (parameter.getValue(), 0.15f);
+    }
+}
+
 /** Counts the gestures the host hears of, per parameter. */
 struct GestureCounter final : juce::AudioProcessorListener
 {
