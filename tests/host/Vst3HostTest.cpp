@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -130,6 +133,23 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
+    /** Without a window manager JUCE sets window properties under atoms that
+        do not exist, and outside a JUCE application Xlib's default handler
+        ends the process on that error; a host shrugs such errors off. */
+    void ignoreXErrors()
+    {
+        juce::Desktop::getInstance();   // loads libX11
+
+        if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        {
+            using ErrorHandler = int (*) (void*, void*);
+            using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+            if (auto* set = dlsym (library, "XSetErrorHandler"))
+                reinterpret_cast<SetErrorHandler> (reinterpret_cast<std::uintptr_t> (set)) ([] (void*, void*) { return 0; });
+        }
+    }
+
     void pumpHostMessages (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
@@ -146,6 +166,7 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
     plugin->prepareToPlay (48000.0, 512);
+    ignoreXErrors();
 
     for (int round = 0; round < 4; ++round)
     {
