@@ -375,3 +375,44 @@ TEST (ParameterKnob, DragStartClosesAnOpenEditorWithoutApplyingIt)
 
 } // namespace
 } // namespace ruvello::test
+
+namespace ruvello::test
+{
+namespace
+{
+
+TEST (ParameterKnob, LabelTextAppliesItsLeadingNumber)
+{
+    struct LeadingCase
+    {
+        const char* text;
+        double expected;
+        const char* shown;
+    };
+
+    // Texts that arrive without the keyboard's filter (an accessibility
+    // client setting the label, for one) are read the same way.
+    constexpr LeadingCase cases[] {
+        { "12.5 ms", 12.5, "12.5 ms" },
+        { "-3 ms", 0.0, "0.0 ms" },
+        { " 7,5 ms ", 7.5, "7.5 ms" },
+        { "40ms of delay", 40.0, "40.0 ms" },
+        { "ms", 20.0, "20.0 ms" },
+        { "", 20.0, "20.0 ms" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        KnobInWindow k (smoothRecipe, 160, 130);
+        k.setRanges (0.0, 100.0, 0.1, 20.0);
+
+        k.knob.valueLabel.setText (c.text, juce::sendNotificationSync);
+
+        EXPECT_NEAR (k.knob.mainSlider.getValue(), c.expected, 1.0e-9);
+        EXPECT_EQ (k.knob.valueLabel.getText(), c.shown);
+    }
+}
+
+} // namespace
+} // namespace ruvello::test
