@@ -345,6 +345,17 @@ TEST (ParameterKnob, OpenEditorIsNeverOverwrittenByARefresh)
     EXPECT_EQ (k.knob.mainSlider.getValue(), 4.0);
 }
 
+TEST (ParameterKnob, LayingOutRefreshesTheValueText)
+{
+    KnobInWindow k (gateRecipe, 160, 130);
+    k.setRanges (0.0, 100.0, 0.1, 10.0);
+    k.knob.mainSlider.setValue (55.0, juce::dontSendNotification);
+    EXPECT_EQ (k.knob.valueLabel.getText(), "10.0%");
+
+    k.knob.setSize (170, 130);
+    EXPECT_EQ (k.knob.valueLabel.getText(), "55.0%");
+}
+
 TEST (ParameterKnob, DragStartClosesAnOpenEditorWithoutApplyingIt)
 {
     for (const auto onMix : { false, true })
