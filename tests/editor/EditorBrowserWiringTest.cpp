@@ -238,3 +238,36 @@ TEST_F (EditorBrowser, UserOpensTheBrowserFromTheSelectorScrollsAndChoosesThroug
 }
 
 } // namespace ruvello::editor
+
+namespace ruvello::editor
+{
+
+TEST_F (EditorBrowser, AClickOutsideClosesTheBrowserAndTheNextOneStartsOnTheFactoryList)
+{
+    fixture.showOnDesktop();
+    auto& editorWindow = fixture.editor();
+    auto& selector = editorWindow.presetSelector;
+
+    selector.showPopup();
+    juce::Component::SafePointer<PresetPopupContent> browser (
+        dynamic_cast<PresetPopupContent*> (selector.getCurrentCallOut()->getChildComponent (0)));
+    ASSERT_NE (browser.getComponent(), nullptr);
+    browser->toggleMyPresets();
+
+    // JUCE ignores clicks outside a call-out in its first 200 ms.
+    test::runMessageLoopFor (250);
+    test::UserInput::click (editorWindow, { 20.0f, static_cast<float> (editorWindow.getHeight()) - 20.0f });
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return browser.getComponent() == nullptr; }));
+    EXPECT_EQ (selector.getCurrentCallOut(), nullptr);
+    EXPECT_FALSE (selector.isPopupActive());
+
+    selector.showPopup();
+    ASSERT_NE (selector.getCurrentCallOut(), nullptr);
+    auto* reopened = dynamic_cast<PresetPopupContent*> (selector.getCurrentCallOut()->getChildComponent (0));
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_FALSE (reopened->isShowingMyPresets());
+    EXPECT_EQ (reopened->getRows().size(), 101u);
+}
+
+} // namespace ruvello::editor
