@@ -90,6 +90,72 @@ juce::String suggestPresetName (PresetLibrary& library)
     return makeSuggestedPresetName (factoryNameWithoutNumber (names[factory]));
 }
 
+FavouritePresetComboBox::EntryList makeFactoryMenuEntries (PresetLibrary& library)
+{
+    const auto factory = library.getSelectedFactoryPreset();
+    const auto user = library.getSelectedUserPreset();
+    const auto userPresets = library.getUserPresets();
+    const auto names = PresetLibrary::getFactoryPresetNames();
+
+    FavouritePresetComboBox::EntryList entries;
+    entries.push_back ({ PresetLibrary::makeFactoryPresetId (cleanPresetIndex), names[cleanPresetIndex],
+                         false, false, factory == cleanPresetIndex, false });
+
+    for (const auto& id : library.getFavouritePresetIds())
+    {
+        if (PresetLibrary::isFactoryPresetId (id))
+        {
+            const auto index = PresetLibrary::factoryPresetIndexFromId (id);
+
+            if (index >= 0 && index < numFactoryPresets && names[index].isNotEmpty())
+                entries.push_back ({ id, names[index], true, false, index == factory, true });
+
+            continue;
+        }
+
+        const auto userId = PresetLibrary::userIdFromPresetId (id);
+
+        if (userId.isEmpty())
+            continue;
+
+        if (const auto* preset = findUserPreset (userPresets, userId))
+            entries.push_back ({ id, preset->name, true, true, userId == user, true });
+    }
+
+    for (int index = 0; index < numFactoryPresets; ++index)
+        if (index != cleanPresetIndex && ! library.isFactoryPresetFavourite (index))
+            entries.push_back ({ PresetLibrary::makeFactoryPresetId (index), names[index], false, false, index == factory, true });
+
+    return entries;
+}
+
+FavouritePresetComboBox::EntryList makeUserMenuEntries (PresetLibrary& library)
+{
+    const auto user = library.getSelectedUserPreset();
+    FavouritePresetComboBox::EntryList entries;
+
+    for (const auto& preset : library.getUserPresets())
+        entries.push_back ({ "U" + preset.id, preset.name, library.isUserPresetFavourite (preset.id), true, preset.id == user, true });
+
+    return entries;
+}
+
+void showTextWithoutSelection (juce::ComboBox& box, const juce::String& text)
+{
+    box.setSelectedId (0, juce::dontSendNotification);
+
+    // The box shows its text in its one label child.
+    for (auto* child : box.getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+        {
+            label->setText (text, juce::dontSendNotification);
+            box.repaint();
+            return;
+        }
+    }
+}
+
 juce::String makeDeletePresetMessage (const UserPresetInfo* preset)
 {
     const auto label = preset == nullptr ? juce::String ("this preset") : "\"" + preset->name + "\"";

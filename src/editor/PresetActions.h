@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FavouritePresetComboBox.h"
 #include "presets/PresetLibrary.h"
 
 #include <juce_core/juce_core.h>
@@ -44,6 +45,20 @@ juce::String suggestPresetName (PresetLibrary& library);
 /** The delete dialog's question about a preset: its name in double quotes,
     or "this preset" for a preset that is not listed (null). */
 juce::String makeDeletePresetMessage (const UserPresetInfo* preset);
+
+/** The browser's factory list, built afresh from the library: Clean, then
+    the favourites in their stored order (factory presets and listed My
+    presets; others are skipped), then every other factory preset in table
+    order. Lists the user presets once. [message thread] */
+FavouritePresetComboBox::EntryList makeFactoryMenuEntries (PresetLibrary& library);
+
+/** The browser's My presets list in the library's order. [message thread] */
+FavouritePresetComboBox::EntryList makeUserMenuEntries (PresetLibrary& library);
+
+/** Shows text in a combo box with nothing selected. juce::ComboBox::setText
+    would select an item whose text equals it, so that a My preset named like
+    a factory preset would show (and count as) the factory item. */
+void showTextWithoutSelection (juce::ComboBox& box, const juce::String& text);
 
 /** The listed user preset with exactly this identifier, or nullptr. */
 const UserPresetInfo* findUserPreset (const std::vector<UserPresetInfo>& presets, const juce::String& userId);
