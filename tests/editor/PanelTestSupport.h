@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RuvelloAudioProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,6 +41,31 @@ inline void setPlainValue (juce::AudioProcessorValueTreeState& tree, const juce:
 inline float getPlainValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
 {
     return tree.getRawParameterValue (id)->load();
+}
+
+/** Delivers the messages already queued (posted callbacks, async updates). */
+inline void deliverPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Opens a label's editor, lets the posted follow-up run and types text over
+    the selection, through the editor's input restrictions as a user would. */
+inline juce::TextEditor* typeInto (juce::Label& label, const juce::String& text)
+{
+    label.showEditor();
+    deliverPendingMessages();
+
+    if (auto* editor = label.getCurrentTextEditor())
+    {
+        editor->selectAll();
+        editor->insertTextAtCaret (text);
+        return editor;
+    }
+
+    return nullptr;
 }
 
 /** A processor whose state nobody else touches. */
