@@ -8,12 +8,12 @@
 namespace ruvello::test
 {
 
-/** A left-button mouse event on component at pos (component coordinates). */
+/** A mouse event on component at pos (component coordinates), the left button down by default. */
 inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> pos,
-                                        juce::Component* originator = nullptr, bool isDown = true)
+                                        juce::Component* originator = nullptr,
+                                        juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
     const auto now = juce::Time::getCurrentTime();
-    const auto mods = isDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
     return { juce::Desktop::getInstance().getMainMouseSource(), pos.toFloat(), mods,
              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
              &component, originator != nullptr ? originator : &component,
@@ -27,7 +27,7 @@ inline void clickButton (juce::Button& button)
     auto& component = static_cast<juce::Component&> (button);
     const auto centre = button.getLocalBounds().getCentre();
     component.mouseDown (makeMouseEvent (button, centre));
-    component.mouseUp (makeMouseEvent (button, centre, nullptr, false));
+    component.mouseUp (makeMouseEvent (button, centre, nullptr, {}));
 }
 
 /** Sets a parameter's plain value as a host would. */
