@@ -2,7 +2,8 @@
 # Holds the direction of dependencies between the subsystems:
 #   engine includes only JUCE's audio basics and DSP, the standard library and itself;
 #   look includes nothing of core, presets, engine or editor;
-#   core and presets never include look.
+#   core and presets never include look;
+#   nothing outside the editor includes an editor header.
 set -u
 src="${1:-$(dirname "$0")/../src}"
 status=0
@@ -28,6 +29,10 @@ $bad"
 
 bad=$(grep -rn -E '#include +"(editor|look)/' "$src/engine" 2>/dev/null)
 [ -z "$bad" ] || complain "The engine includes editor or look headers:
+$bad"
+
+bad=$(grep -rn -E '#include +"editor/' "$src" 2>/dev/null | grep -v -E "^$src/+editor/")
+[ -z "$bad" ] || complain "Only the editor may include editor headers:
 $bad"
 
 [ "$status" -eq 0 ] && echo "include rules hold"

@@ -3,7 +3,7 @@
 # asking apt only for what is missing.
 set -eu
 
-packages="juce-modules-source cmake g++ pkg-config libgtest-dev libbenchmark-dev
+packages="juce-modules-source cmake g++ pkg-config libgtest-dev libbenchmark-dev libx11-dev
           xvfb xauth fonts-open-sans fonts-dejavu-core"
 
 missing=""

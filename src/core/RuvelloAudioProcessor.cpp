@@ -126,11 +126,6 @@ void RuvelloAudioProcessor::setCurrentProgram (int) {}
 const juce::String RuvelloAudioProcessor::getProgramName (int) { return {}; }
 void RuvelloAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-juce::AudioProcessorEditor* RuvelloAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool RuvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto input = layouts.getMainInputChannelSet();

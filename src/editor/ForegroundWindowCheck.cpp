@@ -1,0 +1,202 @@
+#include "editor/ForegroundWindowCheck.h"
+
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <vector>
+
+namespace ruvello::editor
+{
+namespace
+{
+    ScopedForegroundAnswers::Source& answerOverride()
+    {
+        static ScopedForegroundAnswers::Source source;
+        return source;
+    }
+
+    // A window that vanishes between two questions makes the server answer
+    // with an error; Xlib's default handler would end the program.
+    int ignoreXErrors (::Display*, ::XErrorEvent*) { return 0; }
+
+    class ScopedXErrorTrap
+    {
+    public:
+        explicit ScopedXErrorTrap (::Display* d) : display (d), previous (::XSetErrorHandler (ignoreXErrors)) {}
+        ~ScopedXErrorTrap()
+        {
+            ::XSync (display, False);
+            ::XSetErrorHandler (previous);
+        }
+
+    private:
+        ::Display* display;
+        int (*previous) (::Display*, ::XErrorEvent*);
+    };
+
+    /** The first 32-bit item of a window property, as Xlib returns it in a long. */
+    std::optional<unsigned long> readCardinalProperty (::Display* display, ::Window window, const char* name, ::Atom type)
+    {
+        const auto atom = ::XInternAtom (display, name, True);
+
+        if (atom == None)
+            return {};
+
+        ::Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long numItems = 0, bytesAfter = 0;
+        unsigned char* data = nullptr;
+
+        const auto status = ::XGetWindowProperty (display, window, atom, 0, 1, False, type,
+                                                  &actualType, &actualFormat, &numItems, &bytesAfter, &data);
+        std::optional<unsigned long> result;
+
+        if (status == Success && data != nullptr && actualType == type && actualFormat == 32 && numItems >= 1)
+            result = *reinterpret_cast<unsigned long*> (data);
+
+        if (data != nullptr)
+            ::XFree (data);
+
+        return result;
+    }
+
+    std::optional<std::int64_t> processOf (::Display* display, ::Window window)
+    {
+        if (auto pid = readCardinalProperty (display, window, "_NET_WM_PID", XA_CARDINAL))
+            return static_cast<std::int64_t> (*pid);
+
+        return {};
+    }
+
+    /** The window and its ancestors below the root, innermost first. */
+    std::vector<::Window> windowAndAncestors (::Display* display, ::Window window)
+    {
+        std::vector<::Window> chain;
+
+        for (int depth = 0; window != None && depth < 64; ++depth)
+        {
+            ::Window root = None, parent = None;
+            ::Window* children = nullptr;
+            unsigned int numChildren = 0;
+
+            if (::XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+                break;
+
+            if (children != nullptr)
+                ::XFree (children);
+
+            if (window == root)
+                break;
+
+            chain.push_back (window);
+            window = parent;
+        }
+
+        return chain;
+    }
+
+    ForegroundAnswers queryOn (::Display* display, std::uint64_t window)
+    {
+        ForegroundAnswers answers;
+        answers.ownProcess = static_cast<std::int64_t> (::getpid());
+
+        if (display == nullptr)
+            return answers;
+
+        const ScopedXErrorTrap trap (display);
+        const auto root = DefaultRootWindow (display);
+
+        if (auto active = readCardinalProperty (display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW); active.has_value() && *active != None)
+        {
+            answers.activeWindow = static_cast<std::uint64_t> (*active);
+            answers.activeWindowProcess = processOf (display, static_cast<::Window> (*active));
+        }
+
+        if (window != 0)
+        {
+            for (auto w : windowAndAncestors (display, static_cast<::Window> (window)))
+            {
+                if (answers.activeWindow.has_value() && *answers.activeWindow == static_cast<std::uint64_t> (w))
+                    answers.activeWindowHoldsComponent = true;
+
+                if (auto pid = processOf (display, w))
+                    answers.rootOwnerProcess = pid;     // the outermost one wins
+            }
+        }
+
+        return answers;
+    }
+
+    struct DisplayCloser
+    {
+        void operator() (::Display* d) const { ::XCloseDisplay (d); }
+    };
+
+    /** One connection to $DISPLAY for the program's own questions, kept open. */
+    ::Display* defaultDisplay()
+    {
+        static std::unique_ptr<::Display, DisplayCloser> display (::XOpenDisplay (nullptr));
+        return display.get();
+    }
+} // namespace
+
+bool isInFront (const ForegroundAnswers& answers) noexcept
+{
+    if (! answers.activeWindow.has_value() || *answers.activeWindow == 0)
+        return true;
+
+    if (answers.activeWindowHoldsComponent)
+        return true;
+
+    if (! answers.activeWindowProcess.has_value())
+        return true;
+
+    const auto activeProcess = *answers.activeWindowProcess;
+    return activeProcess == answers.ownProcess
+        || (answers.rootOwnerProcess.has_value() && *answers.rootOwnerProcess == activeProcess);
+}
+
+ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, std::uint64_t window)
+{
+    std::unique_ptr<::Display, DisplayCloser> display (::XOpenDisplay (displayName.isEmpty() ? nullptr : displayName.toRawUTF8()));
+    return queryOn (display.get(), window);
+}
+
+ForegroundAnswers queryForegroundAnswers (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    const auto handle = peer != nullptr ? reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()) : 0u;
+
+    if (handle == 0)
+    {
+        ForegroundAnswers answers;
+        answers.ownProcess = static_cast<std::int64_t> (::getpid());
+        return answers;
+    }
+
+    return queryOn (defaultDisplay(), static_cast<std::uint64_t> (handle));
+}
+
+bool isForegroundOrEmbedded (const juce::Component& component)
+{
+    if (const auto& source = answerOverride())
+        return isInFront (source (component));
+
+    return isInFront (queryForegroundAnswers (component));
+}
+
+ScopedForegroundAnswers::ScopedForegroundAnswers (Source source)
+    : previous (std::move (answerOverride()))
+{
+    answerOverride() = std::move (source);
+}
+
+ScopedForegroundAnswers::~ScopedForegroundAnswers()
+{
+    answerOverride() = std::move (previous);
+}
+
+} // namespace ruvello::editor
