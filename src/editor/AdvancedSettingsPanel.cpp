@@ -1,6 +1,7 @@
 #include "editor/AdvancedSettingsPanel.h"
 
 #include "core/ParameterIds.h"
+#include "editor/RuvelloAudioProcessorEditor.h"
 #include "look/ComponentProperties.h"
 #include "look/UiStyle.h"
 
@@ -11,15 +12,6 @@ namespace
 {
     const juce::Colour ink { 0xff171817 };
     const juce::Colour paper { 0xfff4f0e8 };
-
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
-        makeSliderAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Slider& slider)
-    {
-        if (tree.getParameter (id) == nullptr)
-            return {};
-
-        return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, id, slider);
-    }
 
     /** The parameter Follow target k moves: its amount, its depth or its Mix. */
     juce::String followMovedParameterId (int k)
@@ -126,7 +118,7 @@ AdvancedSettingsPanel::AdvancedSettingsPanel (juce::AudioProcessorValueTreeState
 
         knob->applyDetailDescription (id);
         addAndMakeVisible (*knob);
-        attachments.push_back (makeSliderAttachment (tree, id, knob->mainSlider));
+        attachments.push_back (RuvelloAudioProcessorEditor::makeSliderAttachment (tree, id, knob->mainSlider));
 
         if (isChoice)
             showChoiceNames (knob->mainSlider, names);
@@ -144,6 +136,19 @@ AdvancedSettingsPanel::AdvancedSettingsPanel (juce::AudioProcessorValueTreeState
 AdvancedSettingsPanel::~AdvancedSettingsPanel()
 {
     removeMouseListener (this);
+
+    // Closing the window mid-drag: the attachments end no gesture themselves,
+    // so the drag is dropped first and its parameter hears the gesture end.
+    for (auto& knob : knobs)
+        endDrag (knob->mainSlider);
+}
+
+void AdvancedSettingsPanel::endDrag (juce::Slider& slider)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent up (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                               &slider, &slider, now, {}, now, 1, false);
+    slider.mouseUp (up);
 }
 
 int AdvancedSettingsPanel::computeWidth (const juce::String& title, int numKnobs, bool hasMillisecondSuffix)

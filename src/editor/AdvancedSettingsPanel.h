@@ -71,6 +71,9 @@ private:
     bool isFilterPanel = false;
     bool followRangeLayout = false;
 
+    /** Ends a drag in progress on slider, which ends its parameter's gesture. */
+    static void endDrag (juce::Slider& slider);
+
 public:
     /** An extra area kept clear of suggestions, in hostComponent's coordinates. */
     juce::Component* hostComponent = nullptr;

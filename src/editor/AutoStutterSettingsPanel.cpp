@@ -2,6 +2,7 @@
 
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
+#include "editor/RuvelloAudioProcessorEditor.h"
 #include "editor/SettingsChoiceLookAndFeel.h"
 #include "look/ComponentProperties.h"
 #include "look/UiStyle.h"
@@ -13,24 +14,6 @@ namespace
 {
     const juce::Colour ink { 0xff171817 };
     const juce::Colour paper { 0xfff4f0e8 };
-
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>
-        makeComboBoxAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::ComboBox& box)
-    {
-        if (tree.getParameter (id) == nullptr)
-            return {};
-
-        return std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, id, box);
-    }
-
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
-        makeButtonAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Button& button)
-    {
-        if (tree.getParameter (id) == nullptr)
-            return {};
-
-        return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, button);
-    }
 
     /** Takes up to height from the top of area and returns what was taken. */
     juce::Rectangle<int> takeTop (juce::Rectangle<int>& area, int height)
@@ -67,8 +50,8 @@ AutoStutterSettingsPanel::AutoStutterSettingsPanel (juce::AudioProcessorValueTre
     toBox.setTooltip ("Last Stutter length before Auto restarts or turns back.");
     addAndMakeVisible (fromBox);
     addAndMakeVisible (toBox);
-    fromAttachment = makeComboBoxAttachment (tree, ids::autoStutterFrom, fromBox);
-    toAttachment = makeComboBoxAttachment (tree, ids::autoStutterTo, toBox);
+    fromAttachment = RuvelloAudioProcessorEditor::makeComboBoxAttachment (tree, ids::autoStutterFrom, fromBox);
+    toAttachment = RuvelloAudioProcessorEditor::makeComboBoxAttachment (tree, ids::autoStutterTo, toBox);
 
     movementBox.addItem ("FROM -> TO", 1);
     movementBox.addItem ("FROM -> TO -> FROM", 2);
@@ -79,7 +62,7 @@ AutoStutterSettingsPanel::AutoStutterSettingsPanel (juce::AudioProcessorValueTre
         useSettingsChoiceLook (*box);
 
     addAndMakeVisible (movementBox);
-    movementAttachment = makeComboBoxAttachment (tree, ids::autoStutterMovement, movementBox);
+    movementAttachment = RuvelloAudioProcessorEditor::makeComboBoxAttachment (tree, ids::autoStutterMovement, movementBox);
 
     gridSyncButton.setClickingTogglesState (true);
     gridSyncButton.getProperties().set (propertyKeys::timingModeButton, true);
@@ -92,7 +75,7 @@ AutoStutterSettingsPanel::AutoStutterSettingsPanel (juce::AudioProcessorValueTre
     // also follows the host, an undo or a preset while the panel is open.
     gridSyncButton.onClick = [this] { updateGridSyncCaption(); };
     addAndMakeVisible (gridSyncButton);
-    gridSyncAttachment = makeButtonAttachment (tree, ids::autoStutterGridSync, gridSyncButton);
+    gridSyncAttachment = RuvelloAudioProcessorEditor::makeButtonAttachment (tree, ids::autoStutterGridSync, gridSyncButton);
     updateGridSyncCaption();
 
     setSize (panelWidth, panelHeight);

@@ -1,6 +1,7 @@
 #include "editor/FollowSettingsPanel.h"
 
 #include "core/ParameterIds.h"
+#include "editor/RuvelloAudioProcessorEditor.h"
 #include "editor/SettingsChoiceLookAndFeel.h"
 #include "look/ComponentProperties.h"
 #include "look/UiStyle.h"
@@ -14,24 +15,6 @@ namespace
     const juce::Colour paper { 0xfff4f0e8 };
     const juce::Colour hintInk { 0xff6f6a64 };
     const juce::Colour divider = juce::Colour (0xffd5cfc6).withAlpha (0.8f);
-
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>
-        makeComboBoxAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::ComboBox& box)
-    {
-        if (tree.getParameter (id) == nullptr)
-            return {};
-
-        return std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, id, box);
-    }
-
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
-        makeButtonAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::Button& button)
-    {
-        if (tree.getParameter (id) == nullptr)
-            return {};
-
-        return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, button);
-    }
 
     juce::String arrow()
     {
@@ -99,9 +82,9 @@ FollowSettingsPanel::FollowSettingsPanel (juce::AudioProcessorValueTreeState& tr
     enableButton.onStateChange = [this] { updateEnableButtonText(); };
     addAndMakeVisible (enableButton);
 
-    sourceAttachment = makeComboBoxAttachment (tree, followIds[followColumn::source], sourceChoice);
-    movementAttachment = makeComboBoxAttachment (tree, followIds[followColumn::motion], movementChoice);
-    enableAttachment = makeButtonAttachment (tree, followIds[followColumn::enabled], enableButton);
+    sourceAttachment = RuvelloAudioProcessorEditor::makeComboBoxAttachment (tree, followIds[followColumn::source], sourceChoice);
+    movementAttachment = RuvelloAudioProcessorEditor::makeComboBoxAttachment (tree, followIds[followColumn::motion], movementChoice);
+    enableAttachment = RuvelloAudioProcessorEditor::makeButtonAttachment (tree, followIds[followColumn::enabled], enableButton);
 
     rangePanel = std::make_unique<AdvancedSettingsPanel> (
         tree, juce::String (descriptor.controlLabel) + " RANGE",
