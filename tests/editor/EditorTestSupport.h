@@ -11,9 +11,41 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <cstdint>
+
+#include <dlfcn.h>
 
 namespace ruvello::test
 {
+
+/** JUCE 7 installs its forgiving X error handlers only in a standalone
+    application; elsewhere Xlib's default handler exits the process on the
+    first error. Without a window manager, creating a window sets properties
+    under atoms that do not exist (BadAtom), so a test process takes JUCE's
+    own course and ignores X errors. Safe to call more than once. */
+inline void ignoreXErrorsLikeAJuceApplication()
+{
+    static const bool installed = []
+    {
+        // JUCE has loaded libX11 already; this only looks it up.
+        auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+
+        if (library == nullptr)
+            return false;
+
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+        const auto address = reinterpret_cast<std::uintptr_t> (dlsym (library, "XSetErrorHandler"));
+
+        if (address == 0)
+            return false;
+
+        reinterpret_cast<SetErrorHandler> (address) ([] (void*, void*) { return 0; });
+        return true;
+    }();
+
+    juce::ignoreUnused (installed);
+}
 
 /** A window on the desktop with one component at its top-left corner.
     The look-and-feel, when given, is set on the window, so the content and
@@ -34,7 +66,8 @@ public:
         if (content.getWidth() == 0 && content.getHeight() == 0)
             content.setBounds (0, 0, width, height);
 
-        addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        ignoreXErrorsLikeAJuceApplication();
+        addToDesktop (0);
         setVisible (true);
     }
 
@@ -163,14 +196,20 @@ public:
             pressKey (target, juce::KeyPress (static_cast<int> (c), juce::ModifierKeys(), c));
     }
 
+    /** Return, then the message loop runs briefly: a juce::TextEditor
+        reports Return and Escape through a posted message. */
     static bool pressReturn (juce::Component& target)
     {
-        return pressKey (target, juce::KeyPress (juce::KeyPress::returnKey));
+        const auto used = pressKey (target, juce::KeyPress (juce::KeyPress::returnKey));
+        runMessageLoopFor (10);
+        return used;
     }
 
     static bool pressEscape (juce::Component& target)
     {
-        return pressKey (target, juce::KeyPress (juce::KeyPress::escapeKey));
+        const auto used = pressKey (target, juce::KeyPress (juce::KeyPress::escapeKey));
+        runMessageLoopFor (10);
+        return used;
     }
 
     /** Lets time pass between events (for example beyond the double-click timeout). */
@@ -186,6 +225,26 @@ private:
         drag,
         up,
         move
+    };
+
+    /** Holds the given keyboard modifiers as JUCE's current ones for one event. */
+    struct ScopedKeyModifiers
+    {
+        explicit ScopedKeyModifiers (juce::ModifierKeys mods)
+            : previous (juce::ModifierKeys::currentModifiers)
+        {
+            juce::ModifierKeys::currentModifiers = previous.withoutFlags (juce::ModifierKeys::allKeyboardModifiers)
+                                                       .withFlags (mods.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers);
+        }
+
+        ~ScopedKeyModifiers()
+        {
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers
+                                                       .withoutFlags (juce::ModifierKeys::allKeyboardModifiers)
+                                                       .withFlags (previous.getRawFlags() & juce::ModifierKeys::allKeyboardModifiers);
+        }
+
+        juce::ModifierKeys previous;
     };
 
     static std::atomic<juce::int64>& clock()
@@ -219,6 +278,8 @@ private:
 
         if (auto* peer = target.getPeer())
         {
+            // JUCE's mouse source takes the keys held from the global state.
+            const ScopedKeyModifiers keys (mods);
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peerPosition (*peer, target, local),
                                     mods, juce::MouseInputSource::defaultPressure,
                                     juce::MouseInputSource::defaultOrientation, time.toMilliseconds());
