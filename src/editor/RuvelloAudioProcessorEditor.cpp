@@ -181,11 +181,15 @@ void RuvelloAudioProcessorEditor::buildHeader()
     presetSelector.setTextWhenNoChoicesAvailable ("NO PRESETS");
     presetSelector.setTooltip ("Choose Clean, one of 100 factory presets, or a saved My preset.");
     presetSelector.setEnabled (true);
-    presetSelector.setMenuProviders ([this] { return getPresetMenuEntries(); },
-                                     [this] { return getUserPresetMenuEntries(); },
-                                     [this] (const juce::String& id) { selectPresetById (id); },
-                                     [this] (const juce::String& id) { togglePresetFavourite (id); },
-                                     [this] (const juce::String& id) { showDeletePresetDialog (id); });
+    // The cards post copies of these to the message queue, so one may arrive
+    // after the window has closed: each holds a safe pointer and then does nothing.
+    using Entries = FavouritePresetComboBox::EntryList;
+    const SafePointer<RuvelloAudioProcessorEditor> safeThis (this);
+    presetSelector.setMenuProviders ([safeThis] { return safeThis != nullptr ? safeThis->getPresetMenuEntries() : Entries {}; },
+                                     [safeThis] { return safeThis != nullptr ? safeThis->getUserPresetMenuEntries() : Entries {}; },
+                                     [safeThis] (const juce::String& id) { if (safeThis != nullptr) safeThis->selectPresetById (id); },
+                                     [safeThis] (const juce::String& id) { if (safeThis != nullptr) safeThis->togglePresetFavourite (id); },
+                                     [safeThis] (const juce::String& id) { if (safeThis != nullptr) safeThis->showDeletePresetDialog (id); });
     presetSelector.onChange = [this] { onPresetSelectorChange(); };
     setProperty (presetSelector, propertyKeys::headerControl, true);
     presetSelector.setColour (juce::ComboBox::textColourId, paper);

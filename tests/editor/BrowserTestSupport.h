@@ -1,0 +1,87 @@
+#pragma once
+
+#include "support/MessageLoop.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace ruvello::test
+{
+
+/** A mouse event as JUCE would deliver it to component: position and the
+    press position in its coordinates. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                                      juce::Point<float> downPosition, int numberOfClicks = 1,
+                                      bool wasDragged = false, juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &component, &component, now, downPosition, now, numberOfClicks, wasDragged);
+}
+
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)
+{
+    return mouseEventAt (component, position, position);
+}
+
+/** A click (press and release without movement) at a position. */
+inline void clickAt (juce::Component& component, juce::Point<float> position)
+{
+    const auto e = mouseEventAt (component, position);
+    component.mouseDown (e);
+    component.mouseUp (e);
+}
+
+/** Counts the change gestures a processor reports to its host. */
+struct GestureCounter final : juce::AudioProcessorListener
+{
+    explicit GestureCounter (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~GestureCounter() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
+
+    juce::AudioProcessor& processor;
+    int begun = 0;
+    int ended = 0;
+};
+
+/** A folder of its own for one test, removed afterwards. */
+struct TemporaryFolder
+{
+    TemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("ruvello-browser-test-" + juce::String (static_cast<int> (::getpid())) + "-", "", false))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
+
+/** Runs the message loop until done() holds or a generous limit passes. */
+inline bool runMessageLoopUntil (const std::function<bool()>& done, int limitMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        runMessageLoopFor (5);
+    }
+
+    return true;
+}
+
+} // namespace ruvello::test
