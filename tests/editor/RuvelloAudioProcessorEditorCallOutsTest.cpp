@@ -367,3 +367,49 @@ TEST (RuvelloAudioProcessorEditorCallOuts, ClosingTheWindowWithAPanelOpenLeavesN
 }
 
 } // namespace ruvello
+
+namespace ruvello
+{
+
+TEST (RuvelloAudioProcessorEditorCallOuts, ClicksThroughTheWindowCloseOnlyBeyondThePanelsMargin)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> offset;    // from the panel's top-left corner
+        bool closes;
+    };
+
+    const Case cases[] = {
+        { "far away", { -150, -150 }, true },
+        { "just beyond the margin", { -10, 20 }, true },
+        { "inside the margin", { -6, 20 }, false },
+        { "on the panel's paper", { 4, 60 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        test::EditorFixture f;
+        f.openEditorSized (1375, 950);
+        f.showOnDesktop();
+        auto& e = f.editor();
+
+        e.setEffectPage (3);
+        test::clickButton (e.effectKnobs[ruvello::effect::reverb]->settingsButton);
+        ASSERT_EQ (e.callOuts.size(), 1u);
+        auto& box = e.callOuts[0]->box;
+        auto& overlay = *box.getChildComponent (0);
+        const auto& panel = dynamic_cast<editor::AdvancedSettingsOverlay&> (overlay).getPanel();
+
+        const auto at = box.getLocalPoint (&overlay, panel.getPosition() + c.offset).toFloat();
+        test::UserInput::mouseDown (box, at);
+        test::UserInput::mouseUp (box, at);
+        test::deliverPendingMessages();
+
+        EXPECT_EQ (! box.isVisible(), c.closes);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent() == nullptr, c.closes);
+    }
+}
+
+} // namespace ruvello
