@@ -133,9 +133,23 @@ public:
     void applyFavouriteStar();
     juce::String suggestPresetName();
     void showSavePresetDialog (const juce::String& initialName);
-    void finishSavePresetDialog (juce::Component::SafePointer<juce::Component> dialog, int result);
-    void finishDeletePresetDialog (juce::Component::SafePointer<juce::Component> dialog,
-                                   const juce::String& userId, int result);
+
+    /** The dialogs' completion steps, run by their modal callbacks with what
+        those hold; each acts only on what still exists. result is 1 for the
+        confirming button, 0 for anything else. */
+    static void finishSavePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
+                                        juce::Component::SafePointer<juce::Component> dialog, int result);
+    static void finishDeletePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
+                                          juce::Component::SafePointer<juce::Component> dialog,
+                                          const juce::String& userId, int result);
+
+    /** The one warning of a failed preset action: JUCE's asynchronous message
+        box with the warning icon, title, the library's failure text and "OK";
+        presetWarningHandler instead, when one is set. */
+    void showPresetWarning (const juce::String& title, const juce::String& message);
+
+    /** Receives preset warnings in place of the message box when set. */
+    std::function<void (const juce::String& title, const juce::String& message)> presetWarningHandler;
 
     //==============================================================================
     // Painting

@@ -1,5 +1,7 @@
 #include "editor/RuvelloAudioProcessorEditor.h"
 
+#include "editor/PresetActions.h"
+#include "editor/PresetAlertWindow.h"
 #include "look/ComponentProperties.h"
 
 namespace ruvello
@@ -9,72 +11,46 @@ using namespace editor;
 
 namespace
 {
-    constexpr int cleanPresetIndex = 50;
     constexpr int numFactoryPresets = 101;
 
-    const UserPresetInfo* findUserPreset (const std::vector<UserPresetInfo>& presets, const juce::String& userId)
+    bool isFactoryIndex (int index) noexcept { return index >= 0 && index < numFactoryPresets; }
+
+    /** The name field's colours, as the dialog carries them for JUCE's parts. */
+    struct FieldColour
     {
-        for (const auto& preset : presets)
-            if (preset.id == userId)
-                return &preset;
+        int colourId;
+        juce::uint32 argb;
+    };
 
-        return nullptr;
-    }
+    constexpr FieldColour nameFieldColours[] = {
+        { juce::TextEditor::backgroundColourId, 0xfff7f4ef },
+        { juce::TextEditor::textColourId, 0xff000000 },
+        { juce::TextEditor::highlightColourId, 0x47ed7540 },
+        { juce::TextEditor::highlightedTextColourId, 0xff000000 },
+        { juce::TextEditor::outlineColourId, 0xbf34312d },
+        { juce::TextEditor::focusedOutlineColourId, 0xffed7540 },
+    };
 
-    void showFailure (const juce::String& title, const juce::Result& result, juce::Component* associated)
+    /** Marks a dialog whose result was handled, for the timer to delete it. */
+    void markDialogComplete (juce::Component* dialog)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title,
-                                                result.getErrorMessage(), "OK", associated);
-    }
-}
+        if (dialog == nullptr)
+            return;
 
+        dialog->getProperties().set (propertyKeys::presetDialogComplete, true);
+        dialog->setVisible (false);
+    }
+} // namespace
+
+//==============================================================================
 FavouritePresetComboBox::EntryList RuvelloAudioProcessorEditor::getPresetMenuEntries()
 {
-    auto& library = processor.presetLibrary;
-    const auto factory = library.getSelectedFactoryPreset();
-    const auto user = library.getSelectedUserPreset();
-    const auto userPresets = library.getUserPresets();
-    const auto names = PresetLibrary::getFactoryPresetNames();
-
-    FavouritePresetComboBox::EntryList entries;
-    entries.push_back ({ PresetLibrary::makeFactoryPresetId (cleanPresetIndex), names[cleanPresetIndex],
-                         false, false, factory == cleanPresetIndex, false });
-
-    for (const auto& id : library.getFavouritePresetIds())
-    {
-        if (PresetLibrary::isFactoryPresetId (id))
-        {
-            const auto index = PresetLibrary::factoryPresetIndexFromId (id);
-
-            if (index >= 0 && index < numFactoryPresets && names[index].isNotEmpty())
-                entries.push_back ({ id, names[index], true, false, index == factory, true });
-        }
-        else
-        {
-            const auto userId = PresetLibrary::userIdFromPresetId (id);
-
-            if (const auto* preset = userId.isNotEmpty() ? findUserPreset (userPresets, userId) : nullptr)
-                entries.push_back ({ id, preset->name, true, true, userId == user, true });
-        }
-    }
-
-    for (int index = 0; index < numFactoryPresets; ++index)
-        if (index != cleanPresetIndex && ! library.isFactoryPresetFavourite (index))
-            entries.push_back ({ PresetLibrary::makeFactoryPresetId (index), names[index], false, false, index == factory, true });
-
-    return entries;
+    return makeFactoryMenuEntries (processor.presetLibrary);
 }
 
 FavouritePresetComboBox::EntryList RuvelloAudioProcessorEditor::getUserPresetMenuEntries()
 {
-    auto& library = processor.presetLibrary;
-    const auto user = library.getSelectedUserPreset();
-    FavouritePresetComboBox::EntryList entries;
-
-    for (const auto& preset : library.getUserPresets())
-        entries.push_back ({ "U" + preset.id, preset.name, library.isUserPresetFavourite (preset.id), true, preset.id == user, true });
-
-    return entries;
+    return makeUserMenuEntries (processor.presetLibrary);
 }
 
 void RuvelloAudioProcessorEditor::selectPresetById (const juce::String& id)
@@ -83,7 +59,8 @@ void RuvelloAudioProcessorEditor::selectPresetById (const juce::String& id)
     {
         const auto index = PresetLibrary::factoryPresetIndexFromId (id);
 
-        if (index >= 0 && index < numFactoryPresets)
+        // The selector's change handler applies the preset.
+        if (isFactoryIndex (index))
             presetSelector.setSelectedItemIndex (index, juce::sendNotificationSync);
 
         return;
@@ -97,9 +74,81 @@ void RuvelloAudioProcessorEditor::selectPresetById (const juce::String& id)
     const auto result = processor.presetLibrary.loadUserPreset (userId);
 
     if (result.failed())
-        showFailure ("Preset could not be loaded", result, this);
+    {
+        showPresetWarning ("Preset could not be loaded", result.getErrorMessage());
+        return;
+    }
+
+    refreshPresetSelection();
+}
+
+void RuvelloAudioProcessorEditor::stepPreset (int direction)
+{
+    auto& library = processor.presetLibrary;
+    const auto factory = library.getSelectedFactoryPreset();
+
+    if (isFactoryIndex (factory))
+    {
+        selectPresetById (PresetLibrary::makeFactoryPresetId (stepFactoryPresetIndex (factory, direction)));
+        return;
+    }
+
+    // From a My preset (or nothing) the arrows walk the browser's factory
+    // list, which holds a My preset only when it is a favourite.
+    juce::StringArray ids;
+
+    for (const auto& entry : getPresetMenuEntries())
+        ids.add (entry.id);
+
+    const auto chosen = stepThroughPresetIds (ids, "U" + library.getSelectedUserPreset(), direction);
+
+    if (chosen >= 0)
+        selectPresetById (ids[chosen]);
+}
+
+void RuvelloAudioProcessorEditor::refreshPresetSelection()
+{
+    auto& library = processor.presetLibrary;
+    const auto factory = library.getSelectedFactoryPreset();
+    const auto user = library.getSelectedUserPreset();
+
+    lastFactoryPresetIndex = -1;
+    lastUserPresetId = {};
+
+    if (isFactoryIndex (factory))
+    {
+        presetSelector.setSelectedItemIndex (factory, juce::dontSendNotification);
+        lastFactoryPresetIndex = factory;
+    }
+    else if (user.isNotEmpty())
+    {
+        const auto presets = library.getUserPresets();
+
+        if (const auto* preset = findUserPreset (presets, user))
+        {
+            showTextWithoutSelection (presetSelector, preset->name);
+            lastUserPresetId = user;
+        }
+        else
+        {
+            // Its file is gone: nothing is selected any more.
+            library.clearPresetSelection();
+            presetSelector.setSelectedId (0, juce::dontSendNotification);
+        }
+    }
     else
-        refreshPresetSelection();
+    {
+        presetSelector.setSelectedId (0, juce::dontSendNotification);
+    }
+
+    const auto shownFactory = library.getSelectedFactoryPreset();
+    const auto shownUser = library.getSelectedUserPreset();
+    const auto hasStar = isFactoryIndex (shownFactory) ? shownFactory != cleanPresetIndex : shownUser.isNotEmpty();
+
+    favouriteButton.setEnabled (hasStar);
+    favouriteButton.setToggleState (hasStar && (isFactoryIndex (shownFactory) ? library.isFactoryPresetFavourite (shownFactory)
+                                                                               : library.isUserPresetFavourite (shownUser)),
+                                    juce::dontSendNotification);
 }
 
 void RuvelloAudioProcessorEditor::togglePresetFavourite (const juce::String& id)
@@ -110,10 +159,11 @@ void RuvelloAudioProcessorEditor::togglePresetFavourite (const juce::String& id)
     {
         const auto index = PresetLibrary::factoryPresetIndexFromId (id);
 
+        // Clean is never a favourite, and its star changes nothing at all.
         if (index == cleanPresetIndex)
             return;
 
-        if (index >= 0 && index < numFactoryPresets)
+        if (isFactoryIndex (index))
             library.setPresetFavourite (PresetLibrary::makeFactoryPresetId (index), ! library.isFactoryPresetFavourite (index));
     }
     else
@@ -128,190 +178,156 @@ void RuvelloAudioProcessorEditor::togglePresetFavourite (const juce::String& id)
     repaint();
 }
 
-void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String&)
-{
-    // The delete dialog comes with the preset dialogs.
-}
-
-void RuvelloAudioProcessorEditor::stepPreset (int direction)
-{
-    const auto factory = processor.presetLibrary.getSelectedFactoryPreset();
-
-    if (factory >= 0 && factory < numFactoryPresets)
-    {
-        // Clean first, then the table order.
-        const auto position = factory == cleanPresetIndex ? 0 : factory < cleanPresetIndex ? factory + 1 : factory;
-        const auto next = (position + numFactoryPresets + (direction < 0 ? -1 : 1)) % numFactoryPresets;
-        const auto index = next == 0 ? cleanPresetIndex : next <= cleanPresetIndex ? next - 1 : next;
-        selectPresetById (PresetLibrary::makeFactoryPresetId (index));
-        return;
-    }
-
-    const auto entries = getPresetMenuEntries();
-
-    if (entries.empty())
-        return;
-
-    const auto target = "U" + processor.presetLibrary.getSelectedUserPreset();
-    const auto count = static_cast<int> (entries.size());
-    auto position = direction > 0 ? -1 : 0;
-
-    for (int i = 0; i < count; ++i)
-        if (entries[static_cast<size_t> (i)].id == target)
-            position = i;
-
-    selectPresetById (entries[static_cast<size_t> ((count + position + direction) % count)].id);
-}
-
-void RuvelloAudioProcessorEditor::refreshPresetSelection()
-{
-    auto& library = processor.presetLibrary;
-    const auto factory = library.getSelectedFactoryPreset();
-    const auto user = library.getSelectedUserPreset();
-
-    if (factory >= 0 && factory < numFactoryPresets)
-    {
-        presetSelector.setSelectedItemIndex (factory, juce::dontSendNotification);
-        lastFactoryPresetIndex = factory;
-        lastUserPresetId = {};
-    }
-    else if (user.isNotEmpty())
-    {
-        const auto presets = library.getUserPresets();
-
-        if (const auto* preset = findUserPreset (presets, user))
-        {
-            presetSelector.setSelectedId (0, juce::dontSendNotification);
-            presetSelector.setText (preset->name, juce::dontSendNotification);
-            lastFactoryPresetIndex = -1;
-            lastUserPresetId = user;
-        }
-        else
-        {
-            library.clearPresetSelection();
-            presetSelector.setSelectedId (0, juce::dontSendNotification);
-            lastFactoryPresetIndex = -1;
-            lastUserPresetId = {};
-        }
-    }
-    else
-    {
-        presetSelector.setSelectedId (0, juce::dontSendNotification);
-        lastFactoryPresetIndex = -1;
-        lastUserPresetId = {};
-    }
-
-    const auto nowFactory = library.getSelectedFactoryPreset();
-    const auto nowUser = library.getSelectedUserPreset();
-    const auto canFavourite = (nowFactory >= 0 && nowFactory != cleanPresetIndex) || (nowFactory < 0 && nowUser.isNotEmpty());
-    favouriteButton.setEnabled (canFavourite);
-    favouriteButton.setToggleState (canFavourite && (nowFactory >= 0 ? library.isFactoryPresetFavourite (nowFactory)
-                                                                     : library.isUserPresetFavourite (nowUser)),
-                                    juce::dontSendNotification);
-}
-
 void RuvelloAudioProcessorEditor::applyFavouriteStar()
 {
     auto& library = processor.presetLibrary;
     const auto factory = library.getSelectedFactoryPreset();
     const auto user = library.getSelectedUserPreset();
 
-    if (factory >= 0 && factory < numFactoryPresets && factory != cleanPresetIndex)
-        library.setFactoryPresetFavourite (factory, favouriteButton.getToggleState());
-    else if (factory == cleanPresetIndex)
+    if (factory == cleanPresetIndex)
+    {
         favouriteButton.setToggleState (false, juce::dontSendNotification);
+        return;
+    }
+
+    if (isFactoryIndex (factory))
+        library.setFactoryPresetFavourite (factory, favouriteButton.getToggleState());
     else if (user.isNotEmpty())
         library.setUserPresetFavourite (user, favouriteButton.getToggleState());
     else
         favouriteButton.setToggleState (false, juce::dontSendNotification);
 
-    if (factory != cleanPresetIndex)
-        presetSelector.repaint();
+    presetSelector.repaint();
 }
 
+//==============================================================================
 juce::String RuvelloAudioProcessorEditor::suggestPresetName()
 {
-    auto& library = processor.presetLibrary;
-    const auto user = library.getSelectedUserPreset();
+    return editor::suggestPresetName (processor.presetLibrary);
+}
 
-    if (user.isNotEmpty())
+void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& initialName)
+{
+    const juce::String message ("Enter a name for the current Ruvello settings.");
+    auto dialog = PresetAlertWindow::createStyled ("Save My preset", message);
+
+    dialog->addTextEditor (PresetAlertWindow::nameFieldName, initialName, "Preset name");
+
+    if (auto* field = dialog->getTextEditor (PresetAlertWindow::nameFieldName))
     {
-        const auto presets = library.getUserPresets();
+        field->setInputRestrictions (maxPresetNameLength, {});
 
-        if (const auto* preset = findUserPreset (presets, user))
-            return preset->name + " Edit";
+        for (const auto& entry : nameFieldColours)
+            field->setColour (entry.colourId, juce::Colour (entry.argb));
+
+        field->applyColourToAllText (field->findColour (juce::TextEditor::textColourId));
+        field->grabKeyboardFocus();
     }
 
-    const auto factory = library.getSelectedFactoryPreset();
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    PresetAlertWindow::connectNameEditor (*dialog);
+    PresetAlertWindow::applyDialogSize (*dialog);
 
-    if (factory < 0)
-        return {};
+    juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
+    juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
+    auto* shown = dialog.get();
+    presetDialogs.push_back (std::move (dialog));
 
-    auto name = factory < numFactoryPresets ? PresetLibrary::getFactoryPresetNames()[factory] : juce::String();
+    shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog] (int result)
+                                                                       { finishSavePresetDialog (safeEditor, safeDialog, result); }),
+                            false);
 
-    if (name.contains (". "))
-        name = name.fromFirstOccurrenceOf (". ", false, false);
-
-    return name + " Edit";
+    // Entering the modal state hands the focus to the first enabled button;
+    // the name is what the user types, so the field takes it back.
+    if (auto* field = shown->getTextEditor (PresetAlertWindow::nameFieldName))
+        field->grabKeyboardFocus();
 }
 
-void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String&)
+void RuvelloAudioProcessorEditor::finishSavePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
+                                                          juce::Component::SafePointer<juce::Component> dialog, int result)
 {
-    // The save dialog comes with the preset dialogs.
-}
+    markDialogComplete (dialog.getComponent());
 
-void RuvelloAudioProcessorEditor::finishSavePresetDialog (juce::Component::SafePointer<juce::Component> dialog, int result)
-{
-    if (dialog == nullptr)
-        return;
-
-    dialog->getProperties().set (propertyKeys::presetDialogComplete, true);
-    dialog->setVisible (false);
-
-    if (result != 1)
+    if (result != 1 || editor == nullptr)
         return;
 
     juce::String name;
 
     if (auto* alert = dynamic_cast<juce::AlertWindow*> (dialog.getComponent()))
-        if (auto* field = alert->getTextEditor ("presetName"))
-            name = field->getText().trim();
+        name = alert->getTextEditorContents (PresetAlertWindow::nameFieldName);
+
+    name = name.trim();
 
     if (name.isEmpty())
         return;
 
     juce::String newId;
-    const auto saved = processor.presetLibrary.saveUserPreset (name, newId);
+    const auto saved = editor->processor.presetLibrary.saveUserPreset (name, newId);
 
     if (saved.failed())
     {
-        showFailure ("Preset could not be saved", saved, this);
+        editor->showPresetWarning ("Preset could not be saved", saved.getErrorMessage());
         return;
     }
 
-    refreshPresetSelection();
-    repaint();
+    editor->refreshPresetSelection();
+    editor->repaint();
 }
 
-void RuvelloAudioProcessorEditor::finishDeletePresetDialog (juce::Component::SafePointer<juce::Component> dialog,
-                                                            const juce::String& userId, int result)
+void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String& id)
 {
-    if (dialog != nullptr)
-    {
-        dialog->getProperties().set (propertyKeys::presetDialogComplete, true);
-        dialog->setVisible (false);
-    }
+    // Factory presets are never deleted: only ids with a user part get here.
+    const auto userId = PresetLibrary::userIdFromPresetId (id);
 
-    if (result != 1)
+    if (userId.isEmpty())
         return;
 
-    const auto deleted = processor.presetLibrary.deleteUserPreset (userId);
+    const auto presets = processor.presetLibrary.getUserPresets();
+    auto dialog = PresetAlertWindow::createStyled ("Delete My preset?", makeDeletePresetMessage (findUserPreset (presets, userId)));
+
+    dialog->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    PresetAlertWindow::applyDialogSize (*dialog);
+
+    juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
+    juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
+    auto* shown = dialog.get();
+    presetDialogs.push_back (std::move (dialog));
+
+    shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, userId] (int result)
+                                                                       { finishDeletePresetDialog (safeEditor, safeDialog, userId, result); }),
+                            false);
+}
+
+void RuvelloAudioProcessorEditor::finishDeletePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
+                                                            juce::Component::SafePointer<juce::Component> dialog,
+                                                            const juce::String& userId, int result)
+{
+    markDialogComplete (dialog.getComponent());
+
+    if (result != 1 || editor == nullptr)
+        return;
+
+    const auto deleted = editor->processor.presetLibrary.deleteUserPreset (userId);
 
     if (deleted.failed())
-        showFailure ("Preset could not be deleted", deleted, this);
+        editor->showPresetWarning ("Preset could not be deleted", deleted.getErrorMessage());
 
-    refreshPresetSelection();
-    repaint();
+    // Whatever happened to the file, the selector shows what is left.
+    editor->refreshPresetSelection();
+    editor->repaint();
+}
+
+void RuvelloAudioProcessorEditor::showPresetWarning (const juce::String& title, const juce::String& message)
+{
+    if (presetWarningHandler != nullptr)
+    {
+        presetWarningHandler (title, message);
+        return;
+    }
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this);
 }
 
 } // namespace ruvello

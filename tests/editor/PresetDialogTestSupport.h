@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/PresetAlertWindow.h"
+#include "support/MessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ruvello::test
+{
+
+/** Delivers every message already queued (text-change notices, button
+    clicks, modal callbacks), and those they post in turn, up to a limit. */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** A save dialog as the editor builds it: name field, Save and Cancel. */
+inline std::unique_ptr<editor::PresetAlertWindow> makeSaveDialog (const juce::String& initialName)
+{
+    auto dialog = editor::PresetAlertWindow::createStyled ("Save My preset", "Enter a name for the current Ruvello settings.");
+    dialog->addTextEditor (editor::PresetAlertWindow::nameFieldName, initialName, "Preset name");
+    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    editor::PresetAlertWindow::connectNameEditor (*dialog);
+    editor::PresetAlertWindow::applyDialogSize (*dialog);
+    return dialog;
+}
+
+/** The x positions of a dialog's buttons in child order. */
+inline juce::Array<int> buttonXs (const juce::AlertWindow& dialog)
+{
+    juce::Array<int> xs;
+
+    for (auto* button : editor::PresetAlertWindow::findButtons (dialog))
+        xs.add (button->getX());
+
+    return xs;
+}
+
+} // namespace ruvello::test
