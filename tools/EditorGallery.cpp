@@ -5,7 +5,8 @@
 //
 // Writes editor-<width>x<height>-page<n>.png at the minimum, default and
 // maximum sizes, and editor-<width>x<height>-<call-out>.png with each kind of
-// settings call-out open. Needs a display (or xvfb-run) only because JUCE's
+// settings call-out open, with the preset browser open, and the save and
+// delete preset dialogs on their own. Needs a display (or xvfb-run) only because JUCE's
 // GUI wants one.
 
 #include "core/RuvelloAudioProcessor.h"
@@ -14,8 +15,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -66,6 +70,37 @@ const CallOutShot callOutShots[] {
     { "auto-stutter", 0, [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; } },
 };
 
+/** Without a window manager a dialog's window sets properties under atoms
+    that do not exist; outside a JUCE application Xlib's default handler would
+    end the program on that error, so it is ignored as JUCE's own apps do. */
+void ignoreXErrors()
+{
+    juce::Desktop::getInstance();
+
+    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+    {
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+        if (auto* set = dlsym (library, "XSetErrorHandler"))
+            reinterpret_cast<SetErrorHandler> (reinterpret_cast<std::uintptr_t> (set)) ([] (void*, void*) { return 0; });
+    }
+}
+
+/** The preset views: the browser inside the window, then each dialog as it is drawn. */
+struct PresetShot
+{
+    const char* name;
+    bool dialogOnly;
+    void (*open) (RuvelloAudioProcessorEditor&);
+};
+
+const PresetShot presetShots[] {
+    { "preset-browser", false, [] (RuvelloAudioProcessorEditor& e) { e.presetSelector.showPopup(); } },
+    { "save-dialog", true, [] (RuvelloAudioProcessorEditor& e) { e.showSavePresetDialog (e.suggestPresetName()); } },
+    { "delete-dialog", true, [] (RuvelloAudioProcessorEditor& e) { e.showDeletePresetDialog ("Ugallery"); } },
+};
+
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -89,6 +124,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    ignoreXErrors();
     RuvelloAudioProcessor processor;
     processor.presetLibrary.applyFactoryPreset (12);
     fillDisplay (processor);
@@ -135,6 +171,33 @@ int main (int argc, char** argv)
                                                    + "-" + shot.name + ".png");
 
             if (editor.callOuts.empty() || ! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            std::cout << file.getFullPathName() << "\n";
+            ++written;
+        }
+
+        for (const auto& shot : presetShots)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
+            auto& editor = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
+            editor.setSize (size.width, size.height);
+            editor.timerCallback();
+            shot.open (editor);
+
+            juce::Component* subject = &editor;
+
+            if (shot.dialogOnly)
+                subject = editor.presetDialogs.empty() ? nullptr : editor.presetDialogs.back().get();
+
+            const auto file = folder.getChildFile ("editor-" + juce::String (size.width) + "x" + juce::String (size.height)
+                                                   + "-" + shot.name + ".png");
+
+            if (subject == nullptr
+                || ! writePng (subject->createComponentSnapshot (subject->getLocalBounds(), true, scale), file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 return 1;
