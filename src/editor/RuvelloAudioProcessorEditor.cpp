@@ -148,6 +148,11 @@ RuvelloAudioProcessorEditor::RuvelloAudioProcessorEditor (RuvelloAudioProcessor&
 RuvelloAudioProcessorEditor::~RuvelloAudioProcessorEditor()
 {
     stopTimer();
+
+    // Attachments end no gesture when they go, so a drag still held on any
+    // slider of the window or of an open call-out is ended first.
+    endSliderDrags (*this);
+
     removeMouseListener (this);
 
     callOuts.clear();
@@ -158,9 +163,6 @@ RuvelloAudioProcessorEditor::~RuvelloAudioProcessorEditor()
             dialog->exitModalState (0);
 
     presetDialogs.clear();
-
-    // The attachments go before the sliders and end no gesture themselves.
-    endSliderDrags (*this);
 
     setLookAndFeel (nullptr);
 }

@@ -322,5 +322,47 @@ TEST (RuvelloAudioProcessorEditor, ClosingWhileAKnobIsDraggedEndsItsGesture)
     }
 }
 
+juce::Slider* findSlider (juce::Component& c)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&c); slider != nullptr && slider->isShowing() && ! slider->getBounds().isEmpty())
+        return slider;
+
+    for (auto* child : c.getChildren())
+        if (auto* found = findSlider (*child))
+            return found;
+
+    return nullptr;
+}
+
+TEST (RuvelloAudioProcessorEditor, ClosingWhileADetailKnobInACallOutIsDraggedEndsItsGesture)
+{
+    EditorFixture f;
+    GestureCounter gestures;
+    f.processor->addListener (&gestures);
+    auto& e = f.openEditor();
+    f.showOnDesktop();
+
+    ASSERT_NE (e.gateKnob.settingsButton.onClick, nullptr);
+    e.gateKnob.settingsButton.onClick();
+    ASSERT_EQ (e.callOuts.size(), 1u);
+    auto* slider = findSlider (e.callOuts.front()->box);
+    ASSERT_NE (slider, nullptr);
+
+    const auto centre = slider->getLocalBounds().toFloat().getCentre();
+    test::UserInput::mouseDown (*slider, centre);
+    test::UserInput::mouseDrag (*slider, centre.translated (0.0f, -30.0f));
+    ASSERT_EQ (gestures.begun.size(), 1u);
+    const auto index = gestures.begun.begin()->first;
+    ASSERT_EQ (gestures.ended[index], 0);
+
+    f.closeEditor();
+    EXPECT_EQ (gestures.ended[index], 1);
+    f.processor->removeListener (&gestures);
+
+    juce::Component spare;
+    test::TestWindow window (spare, 50, 50);
+    test::UserInput::mouseUp (spare, { 5.0f, 5.0f });
+}
+
 } // namespace
 } // namespace ruvello
