@@ -1,10 +1,13 @@
-// Renders every control variant of the program's look into one PNG, so the
-// look can be reviewed at a glance:
+// Renders every control variant of the program's look, and the parameter
+// knob in each of its layouts, into one PNG, so the look can be reviewed at
+// a glance:
 //
 //     RuvelloLookGallery [output.png] [scale]
 //
 // Needs a display (or xvfb-run) only because JUCE's GUI wants one.
 
+#include "editor/ParameterKnob.h"
+#include "editor/ValueSuggestionPopup.h"
 #include "look/ComponentProperties.h"
 #include "look/RuvelloLookAndFeel.h"
 #include "look/UiStyle.h"
@@ -19,7 +22,7 @@ namespace
 using namespace ruvello;
 
 constexpr int galleryWidth = 1180;
-constexpr int galleryHeight = 1010;
+constexpr int galleryHeight = 1250;
 
 const juce::StringArray rateNames { "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
 
@@ -143,6 +146,34 @@ ButtonType& makeButton (Stage& stage, const juce::String& text, int width, int h
     return button;
 }
 
+/** A knob as the editor builds it, over a 0..100 range (or the given choice names). */
+editor::ParameterKnob& makeParameterKnob (Stage& stage, const juce::String& title, const juce::String& suffix, double value,
+                                          bool showValue, bool hasLocalMix, int width, int height,
+                                          const juce::StringArray& choices = {})
+{
+    auto& knob = stage.add (std::make_unique<editor::ParameterKnob> (title, suffix, value, showValue, hasLocalMix, hasLocalMix ? 0.0 : 100.0));
+
+    if (choices.isEmpty())
+    {
+        knob.mainSlider.setRange (0.0, 100.0, 0.1);
+        knob.setValueDecimals (1);
+    }
+    else
+    {
+        knob.mainSlider.setRange (0.0, choices.size() - 1, 1.0);
+        knob.mainSlider.getProperties().set (propertyKeys::choiceValueDisplay, true);
+        knob.mainSlider.textFromValueFunction = [choices] (double v) { return editor::choiceTextFromIndex (choices, v); };
+        knob.setValueDecimals (0);
+    }
+
+    knob.mainSlider.setValue (value, juce::dontSendNotification);
+    knob.localMixSlider.setRange (0.0, 100.0, 0.1);
+    knob.localMixSlider.setValue (35.0, juce::sendNotificationSync);
+    knob.updateValueText();
+    knob.setSize (width, height);
+    return knob;
+}
+
 void drawButtonState (RuvelloLookAndFeel& lookAndFeel, juce::Graphics& g, juce::Button& button, bool highlighted, bool down)
 {
     lookAndFeel.drawButtonBackground (g, button, {}, highlighted, down);
@@ -172,6 +203,48 @@ void paintGallery (juce::Graphics& g, RuvelloLookAndFeel& lookAndFeel)
     gallery.component (makeKnob (stage, 40, 3, { { propertyKeys::localMixKnob, true } }), "local mix");
     gallery.component (makeKnob (stage, 40, 0, { { propertyKeys::localMixKnob, true } }), "local mix at 0");
     gallery.component (makeKnob (stage, 96, 2, { { propertyKeys::effectControlKnob, true }, { propertyKeys::ruvelloLayoutScale, 1.6 } }), "effect, layout 1.6");
+
+    gallery.heading ("Parameter knobs: the five layouts");
+    auto& stutter = makeParameterKnob (stage, "STUTTER", {}, 3.0, false, false, 112, 164);
+    stutter.mainSlider.setRange (0.0, 5.0, 1.0);
+    stutter.mainSlider.setValue (3.0, juce::dontSendNotification);
+    stutter.mainSlider.textFromValueFunction = [] (double v) { return editor::choiceTextFromIndex (rateNames, v); };
+    stutter.mainSlider.getProperties().set (propertyKeys::divisionCaption, "LENGTH");
+    stutter.setAdvancedSettingsAction ([] {}, "Auto Stutter settings");
+    stutter.showAutoButton();
+    stutter.autoToggle.setToggleState (true, juce::dontSendNotification);
+    gallery.component (stutter, "no value: STUTTER with AUTO");
+
+    auto& effect = makeParameterKnob (stage, "DELAY", " ms", 40.0, true, true, 170, 130);
+    effect.mainSlider.getProperties().set (propertyKeys::effectControlKnob, true);
+    effect.followButton.setVisible (true);
+    effect.followButton.setToggleState (true, juce::dontSendNotification);
+    effect.setAdvancedSettingsAction ([] {}, "Open detailed effect settings");
+    effect.setFollowValue (72.0, false);
+    gallery.component (effect, "effect: FOLLOW, settings, Follow at 72");
+
+    auto& horizontal = makeParameterKnob (stage, "MIX", "%", 50.0, true, false, 260, 46);
+    horizontal.mainSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    horizontal.mainSlider.getProperties().set (propertyKeys::premiumHorizontalSlider, true);
+    horizontal.mainSlider.getProperties().set (propertyKeys::mixSlider, true);
+    horizontal.resized();
+    gallery.component (horizontal, "horizontal: MIX");
+
+    auto& fromKnob = makeParameterKnob (stage, "FROM", "%", 20.0, true, false, 130, 94);
+    fromKnob.mainSlider.getProperties().set (propertyKeys::effectControlKnob, true);
+    fromKnob.getProperties().set (propertyKeys::followRangeControl, true);
+    fromKnob.resized();
+    gallery.component (fromKnob, "Follow range: FROM");
+
+    auto& compact = makeParameterKnob (stage, "LP SLOPE", {}, 2.0, true, false, 114, 115, { "6 dB", "12 dB", "18 dB", "24 dB" });
+    compact.mainSlider.getProperties().set (propertyKeys::effectControlKnob, true);
+    compact.compactLayout = true;
+    compact.resized();
+    gallery.component (compact, "detail, compact");
+
+    auto& detail = makeParameterKnob (stage, "ATTACK", " ms", 12.5, true, false, 114, 115);
+    detail.mainSlider.getProperties().set (propertyKeys::effectControlKnob, true);
+    gallery.component (detail, "detail");
 
     gallery.heading ("Linear sliders");
     gallery.component (makeLinear (stage, 35, true, false, true), "premium");

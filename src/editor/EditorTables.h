@@ -82,13 +82,6 @@ inline constexpr bool hasEffectKnob (int effectIndex) noexcept
     return effectKnobSpecs[static_cast<size_t> (effectIndex)].title[0] != '\0';
 }
 
-/** Indices of effects, as effectAmountIds orders them. */
-namespace effect
-{
-    inline constexpr int fade = 0, phone = 1, distort = 2, tapeSim = 3, bitcrush = 4, loFi = 5,
-                         vibrato = 6, tremolo = 7, flanger = 8, phaser = 9, delay = 10, reverb = 11;
-}
-
 inline constexpr int numEffectPages = 4;
 inline constexpr int effectPageSlots = 6;
 

@@ -632,6 +632,9 @@ void ParameterKnob::resized()
     for (auto* part : std::initializer_list<juce::Component*> { &mainSlider, &localMixSlider, &autoToggle, &settingsButton, &followButton })
         setLayoutScaleOn (*part, static_cast<double> (scale));
 
+    // The value label's width is measured from its current text.
+    updateValueText();
+
     if (getBoolProperty (mainSlider, propertyKeys::premiumHorizontalSlider))
         layoutHorizontal (width, height, scale);
     else if (! showValue)

@@ -462,6 +462,8 @@ void RuvelloAudioProcessorEditor::configureDivisionKnob (juce::Slider& slider, c
 
 void RuvelloAudioProcessorEditor::configureHorizontalSlider (juce::Slider& slider)
 {
+    // The pill is drawn for a linear slider only; a rotary one would show a dot.
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.getProperties().set (propertyKeys::premiumHorizontalSlider, true);
 }

@@ -56,7 +56,7 @@ public:
     /** Whole-number display and choice-name texts for a division knob. */
     static void configureDivisionKnob (juce::Slider& slider, const juce::StringArray& choiceNames);
 
-    /** No text box; drawn as the program's pill slider. */
+    /** Horizontal, no text box; drawn as the program's pill slider. */
     static void configureHorizontalSlider (juce::Slider& slider);
 
     /** Gives the knob a settings action that opens these detail parameters. */

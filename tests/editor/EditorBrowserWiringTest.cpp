@@ -195,3 +195,79 @@ TEST_F (EditorBrowser, FadeEdgeInTheWindowSetsTheProcessorsFadeParameter)
 }
 
 } // namespace ruvello::editor
+
+namespace ruvello::editor
+{
+
+TEST_F (EditorBrowser, UserOpensTheBrowserFromTheSelectorScrollsAndChoosesThroughTheWindow)
+{
+    fixture.showOnDesktop();
+    auto& selector = fixture.editor().presetSelector;
+
+    test::UserInput::click (selector);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return selector.getCurrentCallOut() != nullptr; }));
+    auto* box = selector.getCurrentCallOut();
+    auto* browser = dynamic_cast<PresetPopupContent*> (box->getChildComponent (0));
+    ASSERT_NE (browser, nullptr);
+
+    // A wheel over a card scrolls the list; over the header too.
+    test::UserInput::wheel (*browser->getRows()[1], { 60.0f, 27.0f }, -0.5f);
+    const auto scrolled = browser->getViewport().getViewPositionY();
+    EXPECT_GT (scrolled, 0);
+    test::UserInput::wheel (browser->getHeader(), { 40.0f, 15.0f }, -0.5f);
+    EXPECT_GT (browser->getViewport().getViewPositionY(), scrolled);
+
+    // Sideways or with Ctrl the list stays where it is.
+    const auto before = browser->getViewport().getViewPositionY();
+    test::UserInput::wheel (*browser->getRows()[5], { 60.0f, 27.0f }, 0.0f, 0.5f);
+    EXPECT_EQ (browser->getViewport().getViewPositionY(), before);
+
+    // Choose the topmost visible card.
+    const auto topIndex = static_cast<size_t> (browser->getViewport().getViewPositionY() / PresetPopupContent::rowHeight) + 1;
+    auto& row = *browser->getRows()[topIndex];
+    const auto chosenId = row.getEntry().id;
+    test::UserInput::click (row, { 60.0f, 27.0f });
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return selector.getCurrentCallOut() == nullptr; }));
+    EXPECT_EQ (PresetLibrary::makeFactoryPresetId (library().getSelectedFactoryPreset()), chosenId);
+    EXPECT_FALSE (selector.isPopupActive());
+
+    // The selector opens again on the next click.
+    test::UserInput::click (selector);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return selector.getCurrentCallOut() != nullptr; }));
+}
+
+} // namespace ruvello::editor
+
+namespace ruvello::editor
+{
+
+TEST_F (EditorBrowser, AClickOutsideClosesTheBrowserAndTheNextOneStartsOnTheFactoryList)
+{
+    fixture.showOnDesktop();
+    auto& editorWindow = fixture.editor();
+    auto& selector = editorWindow.presetSelector;
+
+    selector.showPopup();
+    juce::Component::SafePointer<PresetPopupContent> browser (
+        dynamic_cast<PresetPopupContent*> (selector.getCurrentCallOut()->getChildComponent (0)));
+    ASSERT_NE (browser.getComponent(), nullptr);
+    browser->toggleMyPresets();
+
+    // JUCE ignores clicks outside a call-out in its first 200 ms.
+    test::runMessageLoopFor (250);
+    test::UserInput::click (editorWindow, { 20.0f, static_cast<float> (editorWindow.getHeight()) - 20.0f });
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return browser.getComponent() == nullptr; }));
+    EXPECT_EQ (selector.getCurrentCallOut(), nullptr);
+    EXPECT_FALSE (selector.isPopupActive());
+
+    selector.showPopup();
+    ASSERT_NE (selector.getCurrentCallOut(), nullptr);
+    auto* reopened = dynamic_cast<PresetPopupContent*> (selector.getCurrentCallOut()->getChildComponent (0));
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_FALSE (reopened->isShowingMyPresets());
+    EXPECT_EQ (reopened->getRows().size(), 101u);
+}
+
+} // namespace ruvello::editor

@@ -1,5 +1,7 @@
 #include "editor/ForegroundWindowCheck.h"
 
+#include "EditorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -132,6 +134,18 @@ TEST_F (PrivateXServer, ReadsTheActiveWindowAndTheProcessesFromTheServer)
     EXPECT_EQ (answers.activeWindowProcess, std::optional<std::int64_t> (otherProgram));
     EXPECT_EQ (answers.rootOwnerProcess, std::optional<std::int64_t> (hostProgram));
     EXPECT_EQ (answers.ownProcess, static_cast<std::int64_t> (ownPid));
+}
+
+TEST (ForegroundQuery, AWindowOnTheDesktopIsTracedToThisProcess)
+{
+    juce::Component content;
+    test::TestWindow window (content, 200, 100);
+    const auto answers = queryForegroundAnswers (content);
+
+    ASSERT_NE (window.getPeer(), nullptr);
+    EXPECT_EQ (answers.ownProcess, static_cast<std::int64_t> (::getpid()));
+    EXPECT_EQ (answers.rootOwnerProcess, std::optional<std::int64_t> (answers.ownProcess)) << "JUCE names its windows' process";
+    EXPECT_TRUE (isForegroundOrEmbedded (content));
 }
 
 TEST (ForegroundQuery, AnUnreachableServerGivesNoAnswer)

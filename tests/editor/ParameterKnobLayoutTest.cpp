@@ -1,6 +1,7 @@
 #include "KnobTestFixture.h"
 
 #include "look/ComponentProperties.h"
+#include "look/LookTestSupport.h"
 #include "look/TextDrawing.h"
 #include "look/UiStyle.h"
 
@@ -57,6 +58,10 @@ void setUpKnob (KnobInWindow& k, const LayoutCase& c)
 
     for (const auto* flag : c.sliderFlags)
         k.knob.mainSlider.getProperties().set (flag, true);
+
+    // The look draws its pill slider only for a linear style.
+    if (getBoolProperty (k.knob.mainSlider, propertyKeys::premiumHorizontalSlider))
+        k.knob.mainSlider.setSliderStyle (juce::Slider::LinearHorizontal);
 
     if (c.followRange)
         k.knob.getProperties().set (propertyKeys::followRangeControl, true);
@@ -134,6 +139,32 @@ TEST (ParameterKnob, LaysOutEachLayoutAsItsRulesPlaceIt)
         for (auto* part : { static_cast<juce::Component*> (&k.knob.mainSlider), static_cast<juce::Component*> (&k.knob.followButton) })
             EXPECT_DOUBLE_EQ (static_cast<double> (part->getProperties()[propertyKeys::ruvelloLayoutScale]),
                               static_cast<double> (static_cast<float> (juce::jlimit (1.0, 1.6, c.scale))));
+    }
+}
+
+TEST (ParameterKnob, DrawsEachLayoutWhereItPlacesItsParts)
+{
+    for (const auto& c : layoutCases())
+    {
+        SCOPED_TRACE (c.name);
+        KnobInWindow k (c.recipe, c.width, c.height);
+        setUpKnob (k, c);
+
+        const auto image = snapshot (k.knob);
+        const auto& slider = k.knob.mainSlider;
+        const auto& title = k.knob.titleLabel;
+
+        // The slider's dark face (a disc or a track) covers much of its area.
+        const auto sliderArea = slider.getBounds();
+        EXPECT_GT (countPixels (image, sliderArea, isInk), sliderArea.getWidth() * sliderArea.getHeight() / 4);
+
+        // The title is drawn as dark text inside its own bounds.
+        EXPECT_GT (countPixels (image, title.getBounds(), isInk), 10);
+
+        if (k.knob.settingsButton.isVisible())
+        {
+            EXPECT_GT (countPixels (image, k.knob.settingsButton.getBounds(), isInk), 3);
+        }
     }
 }
 

@@ -345,6 +345,17 @@ TEST (ParameterKnob, OpenEditorIsNeverOverwrittenByARefresh)
     EXPECT_EQ (k.knob.mainSlider.getValue(), 4.0);
 }
 
+TEST (ParameterKnob, LayingOutRefreshesTheValueText)
+{
+    KnobInWindow k (gateRecipe, 160, 130);
+    k.setRanges (0.0, 100.0, 0.1, 10.0);
+    k.knob.mainSlider.setValue (55.0, juce::dontSendNotification);
+    EXPECT_EQ (k.knob.valueLabel.getText(), "10.0%");
+
+    k.knob.setSize (170, 130);
+    EXPECT_EQ (k.knob.valueLabel.getText(), "55.0%");
+}
+
 TEST (ParameterKnob, DragStartClosesAnOpenEditorWithoutApplyingIt)
 {
     for (const auto onMix : { false, true })
@@ -370,6 +381,47 @@ TEST (ParameterKnob, DragStartClosesAnOpenEditorWithoutApplyingIt)
         EXPECT_FALSE (label.isBeingEdited());
         EXPECT_EQ (slider.getValue(), onMix ? 30.0 : 10.0);
         EXPECT_EQ (label.getText(), onMix ? "30.0%" : "10.0%");
+    }
+}
+
+} // namespace
+} // namespace ruvello::test
+
+namespace ruvello::test
+{
+namespace
+{
+
+TEST (ParameterKnob, LabelTextAppliesItsLeadingNumber)
+{
+    struct LeadingCase
+    {
+        const char* text;
+        double expected;
+        const char* shown;
+    };
+
+    // Texts that arrive without the keyboard's filter (an accessibility
+    // client setting the label, for one) are read the same way.
+    constexpr LeadingCase cases[] {
+        { "12.5 ms", 12.5, "12.5 ms" },
+        { "-3 ms", 0.0, "0.0 ms" },
+        { " 7,5 ms ", 7.5, "7.5 ms" },
+        { "40ms of delay", 40.0, "40.0 ms" },
+        { "ms", 20.0, "20.0 ms" },
+        { "", 20.0, "20.0 ms" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        KnobInWindow k (smoothRecipe, 160, 130);
+        k.setRanges (0.0, 100.0, 0.1, 20.0);
+
+        k.knob.valueLabel.setText (c.text, juce::sendNotificationSync);
+
+        EXPECT_NEAR (k.knob.mainSlider.getValue(), c.expected, 1.0e-9);
+        EXPECT_EQ (k.knob.valueLabel.getText(), c.shown);
     }
 }
 

@@ -425,3 +425,36 @@ TEST (MenuEntries, ListsAreEqualOnlyWhenEveryFieldIsEqual)
 }
 
 } // namespace ruvello::editor
+
+namespace ruvello::editor
+{
+
+TEST_F (BrowserFixture, IdleBrowserRepaintsFromItsCachesAndDrawsItsPaper)
+{
+    giveProviders();
+    selector.showPopup();
+    auto* content = browser();
+    ASSERT_NE (content, nullptr);
+    auto& card = *content->getRows()[1];
+
+    const auto first = content->createComponentSnapshot (content->getLocalBounds());
+    const auto browserRenders = content->getNumCachedRenders();
+    const auto cardRenders = card.getNumCachedRenders();
+    EXPECT_GT (browserRenders, 0u);
+
+    test::runMessageLoopFor (2 * PresetPopupContent::refreshIntervalMs + 20);
+    const auto second = content->createComponentSnapshot (content->getLocalBounds());
+
+    EXPECT_EQ (content->getNumCachedRenders(), browserRenders) << "nothing re-rendered while nothing changed";
+    EXPECT_EQ (card.getNumCachedRenders(), cardRenders);
+    EXPECT_EQ (&card, content->getRows()[1].get());
+
+    // Paper inside the margin, the outline at the edge, and no call-out background of JUCE's own.
+    const auto paper = second.getPixelAt (5, content->getHeight() / 2);
+    EXPECT_GT (paper.getAlpha(), 200);
+    EXPECT_GT (paper.getPerceivedBrightness(), 0.7f);
+    EXPECT_EQ (second.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner";
+    EXPECT_EQ (first.getPixelAt (5, content->getHeight() / 2), paper);
+}
+
+} // namespace ruvello::editor

@@ -444,6 +444,35 @@ TEST (ValueSuggestionPopup, KnobWithoutAnOwnerOffersNothing)
     EXPECT_EQ (k.knob.mainSlider.getValue(), 25.0);
 }
 
+TEST (ValueSuggestionPopup, AKnobDeletedBeforeItsDeferredOfferAsksForNothing)
+{
+    int requests = 0;
+    juce::Component owner;
+    owner.setBounds (0, 0, 300, 200);
+    auto knob = std::make_unique<editor::ParameterKnob> ("GATE", "%", 100.0, true, true, 100.0);
+    knob->setBounds (10, 10, 160, 130);
+    owner.addAndMakeVisible (*knob);
+    knob->requestSuggestions = [&requests] (juce::Component&, const std::vector<double>&, const juce::String&,
+                                            editor::ParameterKnob::ApplyFunction) { ++requests; };
+
+    knob->valueLabel.showEditor();
+    ASSERT_TRUE (knob->valueLabel.isBeingEdited());
+    knob.reset();
+    pumpMessages (30);
+    EXPECT_EQ (requests, 0);
+
+    // The same offer for a knob that stays arrives once.
+    editor::ParameterKnob kept ("GATE", "%", 100.0, true, true, 100.0);
+    kept.setBounds (10, 10, 160, 130);
+    owner.addAndMakeVisible (kept);
+    kept.requestSuggestions = [&requests] (juce::Component&, const std::vector<double>&, const juce::String&,
+                                           editor::ParameterKnob::ApplyFunction) { ++requests; };
+    kept.valueLabel.showEditor();
+    pumpMessages (30);
+    EXPECT_EQ (requests, 1);
+    kept.valueLabel.hideEditor (true);
+}
+
 TEST (ValueSuggestionPopup, ADeletedKnobIgnoresALateChoice)
 {
     editor::ParameterKnob::ApplyFunction kept;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -120,4 +123,80 @@ TEST_F (Vst3Host, RestoresASavedState)
 
     restored->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_NEAR (mix->getValue(), savedValue, 1.0e-4f);
+}
+
+namespace juce
+{
+// One step of JUCE's message loop; modal loops are compiled out in this build.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    /** Without a window manager JUCE sets window properties under atoms that
+        do not exist, and outside a JUCE application Xlib's default handler
+        ends the process on that error; a host shrugs such errors off. */
+    void ignoreXErrors()
+    {
+        juce::Desktop::getInstance();   // loads libX11
+
+        if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        {
+            using ErrorHandler = int (*) (void*, void*);
+            using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+            if (auto* set = dlsym (library, "XSetErrorHandler"))
+                reinterpret_cast<SetErrorHandler> (reinterpret_cast<std::uintptr_t> (set)) ([] (void*, void*) { return 0; });
+        }
+    }
+
+    void pumpHostMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+}
+
+TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->prepareToPlay (48000.0, 512);
+    ignoreXErrors();
+
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        // A host window the plug-in's view attaches to.
+        juce::Component window;
+        window.setOpaque (true);
+        window.setBounds (30, 30, juce::jmax (1, editor->getWidth()), juce::jmax (1, editor->getHeight()));
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        pumpHostMessages (150);
+
+        EXPECT_GE (editor->getWidth(), 775);
+        EXPECT_GE (editor->getHeight(), 525);
+        EXPECT_LE (editor->getWidth(), 1375);
+        EXPECT_LE (editor->getHeight(), 950);
+
+        editor->setSize (1100, 700);
+        window.setSize (1100, 700);
+        pumpHostMessages (100);
+
+        window.removeChildComponent (editor.get());
+        editor.reset();
+        window.removeFromDesktop();
+        pumpHostMessages (50);
+    }
+
+    plugin->releaseResources();
 }

@@ -1,0 +1,105 @@
+// Renders the whole editor window into PNG files, one per window size and
+// effects page, so the window can be reviewed without a host:
+//
+//     RuvelloEditorGallery [output folder] [display scale]
+//
+// Writes editor-<width>x<height>-page<n>.png at the minimum, default and
+// maximum sizes. Needs a display (or xvfb-run) only because JUCE's GUI wants one.
+
+#include "core/RuvelloAudioProcessor.h"
+#include "editor/RuvelloAudioProcessorEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+
+using namespace ruvello;
+
+struct WindowSize
+{
+    int width, height;
+};
+
+constexpr WindowSize sizes[] { { 775, 525 }, { 950, 630 }, { 1375, 950 } };
+
+/** Some life in the window: levels on the meters, a live Follow value and a slice overview. */
+void fillDisplay (RuvelloAudioProcessor& processor)
+{
+    auto& display = processor.displayState;
+    display.inputLevel = 0.5f;
+    display.outputLevel = 0.8f;
+    display.sliceReady = true;
+    display.processedWaveValid = true;
+    display.sliceLengthMs = 250.0;
+    display.playPosition = 0.35f;
+
+    for (int i = 0; i < displayColumns; ++i)
+    {
+        const auto phase = static_cast<float> (i) / static_cast<float> (displayColumns);
+        const auto peak = 0.2f + 0.7f * std::abs (std::sin (phase * 9.0f)) * (1.0f - phase * 0.5f);
+        display.slicePeaks[static_cast<size_t> (i)] = peak;
+        display.processedMax[static_cast<size_t> (i)] = peak * 0.8f;
+        display.processedMin[static_cast<size_t> (i)] = -peak * 0.7f;
+    }
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                                 : juce::File::getCurrentWorkingDirectory();
+    const auto scale = argc > 2 ? juce::jlimit (0.5f, 4.0f, juce::String (argv[2]).getFloatValue()) : 1.0f;
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    RuvelloAudioProcessor processor;
+    processor.presetLibrary.applyFactoryPreset (12);
+    fillDisplay (processor);
+    int written = 0;
+
+    for (const auto& size : sizes)
+    {
+        for (int page = 0; page < 4; ++page)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
+            auto& editor = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
+            editor.setSize (size.width, size.height);
+            editor.setEffectPage (page);
+            editor.timerCallback();
+
+            const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+            const auto file = folder.getChildFile ("editor-" + juce::String (size.width) + "x" + juce::String (size.height)
+                                                   + "-page" + juce::String (page + 1) + ".png");
+
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            std::cout << file.getFullPathName() << "\n";
+            ++written;
+        }
+    }
+
+    return written > 0 ? 0 : 1;
+}
