@@ -4,10 +4,12 @@
 //     RuvelloEditorGallery [output folder] [display scale]
 //
 // Writes editor-<width>x<height>-page<n>.png at the minimum, default and
-// maximum sizes; editor-<width>x<height>-browser-<list>.png with the preset
-// browser open on the factory list and on My presets; and the default size
-// with the save and the delete preset dialog open (-save-dialog.png,
-// -delete-dialog.png). Needs a display (or xvfb-run) only because JUCE's GUI wants one.
+// maximum sizes; editor-<width>x<height>-<call-out>.png with each kind of
+// settings call-out open; editor-<width>x<height>-browser-<list>.png with the
+// preset browser open on the factory list and on My presets; and the default
+// size with the save and the delete preset dialog open (-save-dialog.png,
+// -delete-dialog.png). Needs a display (or xvfb-run) only because JUCE's GUI
+// wants one.
 
 #include "core/RuvelloAudioProcessor.h"
 #include "editor/PresetActions.h"
@@ -54,6 +56,22 @@ void fillDisplay (RuvelloAudioProcessor& processor)
         display.processedMin[static_cast<size_t> (i)] = -peak * 0.7f;
     }
 }
+
+/** A settings call-out as a user opens it: a page, then a knob's button. */
+struct CallOutShot
+{
+    const char* name;
+    int page;
+    juce::Button& (*button) (RuvelloAudioProcessorEditor&);
+};
+
+const CallOutShot callOutShots[] {
+    { "filter-settings", 0, [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.filterKnob.settingsButton; } },
+    { "delay-settings", 3, [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.effectKnobs[effect::delay]->settingsButton; } },
+    { "gate-follow", 0, [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.gateKnob.followButton; } },
+    { "flanger-follow", 2, [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.effectKnobs[effect::flanger]->followButton; } },
+    { "auto-stutter", 0, [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; } },
+};
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
@@ -201,6 +219,32 @@ int main (int argc, char** argv)
                                                    + "-page" + juce::String (page + 1) + ".png");
 
             if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            std::cout << file.getFullPathName() << "\n";
+            ++written;
+        }
+
+        for (const auto& shot : callOutShots)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
+            auto& editor = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
+            editor.setSize (size.width, size.height);
+            editor.setEffectPage (shot.page);
+
+            if (auto& button = shot.button (editor); button.onClick != nullptr)
+                button.onClick();
+
+            editor.timerCallback();
+
+            const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+            const auto file = folder.getChildFile ("editor-" + juce::String (size.width) + "x" + juce::String (size.height)
+                                                   + "-" + shot.name + ".png");
+
+            if (editor.callOuts.empty() || ! writePng (image, file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 return 1;

@@ -1,0 +1,415 @@
+#include "EditorTestFixture.h"
+
+#include "core/ParameterIds.h"
+#include "editor/AdvancedSettingsOverlay.h"
+#include "editor/AdvancedSettingsPanel.h"
+#include "editor/AutoStutterSettingsPanel.h"
+#include "editor/FollowSettingsPanel.h"
+#include "editor/PanelTestSupport.h"
+#include "editor/PresetBrowserLookAndFeel.h"
+#include "look/ComponentProperties.h"
+
+#include <gtest/gtest.h>
+
+namespace ruvello
+{
+namespace
+{
+using namespace editor;
+using test::EditorFixture;
+
+/** How a user opens a call-out: a knob on a page, and which of its buttons. */
+struct Opener
+{
+    const char* name;
+    int page;
+    int knobCode;    // an effect index, or one of the fixed knobs below
+    bool followButton;
+
+    ParameterKnob* knob (RuvelloAudioProcessorEditor& e) const
+    {
+        switch (knobCode)
+        {
+            case gate: return &e.gateKnob;
+            case filter: return &e.filterKnob;
+            case stutter: return &e.stutterKnob;
+            default: return e.effectKnobs[static_cast<size_t> (knobCode)].get();
+        }
+    }
+
+    static constexpr int gate = -1, filter = -2, stutter = -3;
+};
+
+/** Presses the button as a user would; the call-out opens from its click action. */
+juce::CallOutBox* open (RuvelloAudioProcessorEditor& e, const Opener& opener)
+{
+    e.setEffectPage (opener.page);
+    auto* knob = opener.knob (e);
+    const auto before = e.callOuts.size();
+    test::clickButton (opener.followButton ? static_cast<juce::Button&> (knob->followButton)
+                                           : static_cast<juce::Button&> (knob->settingsButton));
+    return e.callOuts.size() > before ? &e.callOuts.back()->box : nullptr;
+}
+
+juce::Component* shownPanel (juce::CallOutBox& box)
+{
+    auto* content = box.getChildComponent (0);
+
+    if (auto* overlay = dynamic_cast<AdvancedSettingsOverlay*> (content))
+        return &overlay->getPanel();
+
+    return content;
+}
+
+/** Ends a call-out as a press outside it would, and lets the box hide. */
+void closeCallOut (juce::CallOutBox& box)
+{
+    box.dismiss();
+    test::deliverPendingMessages();
+}
+
+const Opener detailOpeners[] = {
+    { "GATE", 0, Opener::gate, false },
+    { "FADE", 0, ruvello::effect::fade, false },
+    { "FILTER", 0, Opener::filter, false },
+    { "DISTORT", 1, ruvello::effect::distort, false },
+    { "VIBRATO", 2, ruvello::effect::vibrato, false },
+    { "TREMOLO", 2, ruvello::effect::tremolo, false },
+    { "FLANGER", 2, ruvello::effect::flanger, false },
+    { "PHASER", 2, ruvello::effect::phaser, false },
+    { "DELAY", 3, ruvello::effect::delay, false },
+    { "REVERB", 3, ruvello::effect::reverb, false },
+};
+
+const Opener followOpeners[] = {
+    { "GATE / FOLLOW", 0, Opener::gate, true },
+    { "FILTER / FOLLOW", 0, Opener::filter, true },
+    { "PHONE / FOLLOW", 1, ruvello::effect::phone, true },
+    { "DISTORT / FOLLOW", 1, ruvello::effect::distort, true },
+    { "LO-FI / FOLLOW", 1, ruvello::effect::loFi, true },
+    { "VIBRATO / FOLLOW", 2, ruvello::effect::vibrato, true },
+    { "TREMOLO / FOLLOW", 2, ruvello::effect::tremolo, true },
+    { "FLANGER / FOLLOW", 2, ruvello::effect::flanger, true },
+    { "PHASER / FOLLOW", 2, ruvello::effect::phaser, true },
+    { "DELAY / FOLLOW", 3, ruvello::effect::delay, true },
+    { "REVERB / FOLLOW", 3, ruvello::effect::reverb, true },
+};
+} // namespace
+
+TEST (RuvelloAudioProcessorEditorCallOuts, EachButtonOpensItsPanel)
+{
+    struct Case
+    {
+        const Opener& opener;
+        int numKnobs;    // detail panels only
+    };
+
+    const Case detailCases[] = {
+        { detailOpeners[0], 2 }, { detailOpeners[1], 1 }, { detailOpeners[2], 4 }, { detailOpeners[3], 1 },
+        { detailOpeners[4], 2 }, { detailOpeners[5], 2 }, { detailOpeners[6], 2 }, { detailOpeners[7], 2 },
+        { detailOpeners[8], 2 }, { detailOpeners[9], 2 },
+    };
+
+    EditorFixture f;
+
+    for (const auto& c : detailCases)
+    {
+        SCOPED_TRACE (c.opener.name);
+        auto& e = f.openEditor();
+        auto* box = open (e, c.opener);
+        ASSERT_NE (box, nullptr);
+
+        auto* panel = dynamic_cast<AdvancedSettingsPanel*> (shownPanel (*box));
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->titleLabel.getText(), c.opener.name);
+        EXPECT_EQ (panel->knobs.size(), static_cast<size_t> (c.numKnobs));
+        EXPECT_TRUE (box->isCurrentlyModal());
+    }
+
+    for (const auto& opener : followOpeners)
+    {
+        SCOPED_TRACE (opener.name);
+        auto& e = f.openEditor();
+        auto* box = open (e, opener);
+        ASSERT_NE (box, nullptr);
+
+        auto* panel = dynamic_cast<FollowSettingsPanel*> (shownPanel (*box));
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->titleLabel.getText(), opener.name);
+    }
+
+    auto& e = f.openEditor();
+    auto* box = open (e, { "AUTO STUTTER", 0, Opener::stutter, false });
+    ASSERT_NE (box, nullptr);
+    EXPECT_NE (dynamic_cast<AutoStutterSettingsPanel*> (shownPanel (*box)), nullptr);
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, PanelsSitBesideTheirButtonAndInsideTheWindow)
+{
+    const juce::Point<int> sizes[] = { { 775, 525 }, { 950, 630 }, { 1375, 950 }, { 1375, 525 } };
+    EditorFixture f;
+
+    for (const auto size : sizes)
+    {
+        for (const auto* list : { &detailOpeners[0], &followOpeners[0] })
+        {
+            const auto count = list == &detailOpeners[0] ? std::size (detailOpeners) : std::size (followOpeners);
+
+            for (size_t i = 0; i < count; ++i)
+            {
+                const auto& opener = list[i];
+                SCOPED_TRACE (testing::Message() << size.x << " x " << size.y << " " << opener.name);
+                auto& e = f.openEditorSized (size.x, size.y);
+                auto* box = open (e, opener);
+                ASSERT_NE (box, nullptr);
+
+                auto* panel = shownPanel (*box);
+                auto* knob = opener.knob (e);
+                auto& button = opener.followButton ? static_cast<juce::Component&> (knob->followButton) : knob->settingsButton;
+                const auto anchor = e.getLocalArea (knob, button.getBounds());
+                const auto placed = e.getLocalArea (panel, panel->getLocalBounds());
+                const auto inside = e.getLocalBounds().reduced (12);
+
+                // The box covers the window exactly; the panel keeps its own size.
+                EXPECT_EQ (box->getBounds(), e.getLocalBounds());
+                EXPECT_EQ (placed.getWidth(), panel->getWidth());
+                EXPECT_TRUE (inside.contains (placed)) << placed.toString();
+                EXPECT_FALSE (placed.intersects (anchor)) << placed.toString() << " over " << anchor.toString();
+
+                // Centred over its button unless pulled in from an edge.
+                const auto pulledIn = placed.getX() == inside.getX() || placed.getRight() == inside.getRight();
+
+                if (! pulledIn)
+                {
+                    EXPECT_LE (std::abs (placed.getCentreX() - anchor.getCentreX()), 1) << placed.toString();
+                }
+            }
+        }
+    }
+
+    // The rightmost knob's wide panel is pulled left to stay 12 pixels inside.
+    for (const auto size : { juce::Point<int> (775, 525), juce::Point<int> (1375, 525) })
+    {
+        auto& e = f.openEditorSized (size.x, size.y);
+        auto* panel = shownPanel (*open (e, detailOpeners[2]));
+        EXPECT_EQ (e.getLocalArea (panel, panel->getLocalBounds()).getRight(), size.x - 12);
+    }
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, SettingsPanelsUseTheOverlayAndTheBrowserLook)
+{
+    EditorFixture f;
+    auto& e = f.openEditor();
+    auto* box = open (e, detailOpeners[0]);
+    ASSERT_NE (box, nullptr);
+
+    EXPECT_EQ (&box->getLookAndFeel(), &getPresetBrowserLookAndFeel());
+    EXPECT_EQ (box->getParentComponent(), &e);
+    EXPECT_NE (dynamic_cast<AdvancedSettingsOverlay*> (box->getChildComponent (0)), nullptr);
+    EXPECT_EQ (box->getChildComponent (0)->getBounds(), e.getLocalBounds());
+
+    // Presses within the panel's margin keep it; presses farther out close it.
+    auto& overlay = *box->getChildComponent (0);
+    auto* panel = shownPanel (*box);
+    const auto near = panel->getBounds().getTopLeft() - juce::Point<int> (6, 6);
+    EXPECT_TRUE (overlay.hitTest (near.x, near.y));
+    EXPECT_FALSE (overlay.hitTest (near.x - 3, near.y));
+
+    overlay.mouseDown (test::makeMouseEvent (*box, box->getLocalPoint (&overlay, near - juce::Point<int> (3, 0))));
+    test::deliverPendingMessages();
+    EXPECT_FALSE (box->isVisible());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, AutoStutterCallOutKeepsTheWindowLook)
+{
+    const juce::Point<int> sizes[] = { { 775, 525 }, { 1375, 950 } };
+    EditorFixture f;
+
+    for (const auto size : sizes)
+    {
+        SCOPED_TRACE (size.toString());
+        auto& e = f.openEditorSized (size.x, size.y);
+        auto* box = open (e, { "AUTO STUTTER", 0, Opener::stutter, false });
+        ASSERT_NE (box, nullptr);
+
+        const auto anchor = e.getLocalArea (&e.stutterKnob, e.stutterKnob.settingsButton.getBounds());
+        auto* panel = shownPanel (*box);
+        const auto placed = e.getLocalArea (panel, panel->getLocalBounds());
+
+        EXPECT_EQ (&box->getLookAndFeel(), &e.lookAndFeel);
+        EXPECT_EQ (placed.getWidth(), 326);
+        EXPECT_EQ (placed.getHeight(), 206);
+        EXPECT_TRUE (e.getLocalBounds().contains (box->getBounds())) << box->getBounds().toString();
+        EXPECT_FALSE (placed.intersects (anchor));
+        EXPECT_TRUE (box->isCurrentlyModal());
+    }
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, FollowOnlyForTargetsThatHaveIt)
+{
+    EditorFixture f;
+    auto& e = f.openEditor();
+
+    for (const auto target : { -1, 2, 3, 6, 7, 15 })
+    {
+        e.showFollowSettings (e.gateKnob, target);
+        EXPECT_TRUE (e.callOuts.empty()) << target;
+    }
+
+    e.showFollowSettings (e.gateKnob, 8);
+    ASSERT_EQ (e.callOuts.size(), 1u);
+    EXPECT_EQ (dynamic_cast<FollowSettingsPanel*> (shownPanel (e.callOuts[0]->box))->titleLabel.getText(), "LO-FI / FOLLOW");
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, CallOutsOpenInTurnAndArePrunedOnceHidden)
+{
+    EditorFixture f;
+    auto& e = f.openEditor();
+
+    auto* first = open (e, detailOpeners[0]);
+    ASSERT_NE (first, nullptr);
+    closeCallOut (*first);
+    EXPECT_FALSE (first->isVisible());
+
+    auto* second = open (e, followOpeners[1]);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (e.callOuts.size(), 2u);
+
+    e.timerCallback();
+    ASSERT_EQ (e.callOuts.size(), 1u);
+    EXPECT_EQ (&e.callOuts[0]->box, second);
+
+    closeCallOut (*second);
+    e.timerCallback();
+    EXPECT_TRUE (e.callOuts.empty());
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, DepthKnobOfAnOpenPanelShowsTheLiveFollowValue)
+{
+    const struct
+    {
+        const Opener& opener;
+        int target;
+        float live;
+        const char* shown;
+    } cases[] = {
+        { detailOpeners[4], followTarget::vibrato, 150.0f, "150.0%" },
+        { detailOpeners[5], followTarget::tremolo, 25.0f, "25.0%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.opener.name);
+        EditorFixture f;
+        f.setValue (followParameterIds[static_cast<size_t> (c.target)][followColumn::enabled], 1.0f);
+        f.setValue (ids::power, 1.0f);
+        f.processor->displayState.followValues[static_cast<size_t> (c.target)].store (c.live);
+
+        auto& e = f.openEditor();
+        auto* panel = dynamic_cast<AdvancedSettingsPanel*> (shownPanel (*open (e, c.opener)));
+        ASSERT_NE (panel, nullptr);
+        auto& depth = *panel->knobs[1];
+
+        e.timerCallback();
+        EXPECT_EQ (depth.valueLabel.getText(), c.shown);
+        EXPECT_FLOAT_EQ (static_cast<float> (depth.mainSlider.getProperties()[propertyKeys::followDisplayValue]), c.live);
+
+        // Follow switched off: the knob shows its own value again.
+        f.setValue (followParameterIds[static_cast<size_t> (c.target)][followColumn::enabled], 0.0f);
+        e.timerCallback();
+        EXPECT_FALSE (depth.mainSlider.getProperties().contains (propertyKeys::followDisplayValue));
+    }
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, ClosingTheWindowWithAPanelOpenLeavesNothingBehind)
+{
+    /** Counts a parameter's change gestures. */
+    struct GestureCounter final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { (starting ? begun : ended)++; }
+        int begun = 0, ended = 0;
+    };
+
+    for (const auto& opener : { detailOpeners[0], followOpeners[0] })
+    {
+        SCOPED_TRACE (opener.name);
+        EditorFixture f;
+        auto& e = f.openEditor();
+        auto* box = open (e, opener);
+        ASSERT_NE (box, nullptr);
+        juce::Component::SafePointer<juce::Component> safeBox (box);
+
+        // A detail knob held mid-drag while another one's value is being typed.
+        auto* panel = shownPanel (*box);
+        auto* detail = dynamic_cast<AdvancedSettingsPanel*> (panel);
+        if (detail == nullptr)
+            detail = dynamic_cast<FollowSettingsPanel*> (panel)->rangePanel.get();
+
+        const auto id = opener.followButton ? juce::String ("gateFollowFrom") : juce::String ("gateAttack");
+        GestureCounter gestures;
+        f.parameter (id).addListener (&gestures);
+
+        auto& slider = detail->knobs[0]->mainSlider;
+        slider.mouseDown (test::makeMouseEvent (slider, slider.getLocalBounds().getCentre()));
+        EXPECT_EQ (gestures.begun, 1);
+        test::typeInto (detail->knobs[1]->valueLabel, "12");
+
+        f.closeEditor();
+        test::deliverPendingMessages();
+
+        EXPECT_EQ (safeBox.getComponent(), nullptr);
+        EXPECT_EQ (gestures.ended, gestures.begun);
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        f.parameter (id).removeListener (&gestures);
+    }
+}
+
+} // namespace ruvello
+
+namespace ruvello
+{
+
+TEST (RuvelloAudioProcessorEditorCallOuts, ClicksThroughTheWindowCloseOnlyBeyondThePanelsMargin)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> offset;    // from the panel's top-left corner
+        bool closes;
+    };
+
+    const Case cases[] = {
+        { "far away", { -150, -150 }, true },
+        { "just beyond the margin", { -10, 20 }, true },
+        { "inside the margin", { -6, 20 }, false },
+        { "on the panel's paper", { 4, 60 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        test::EditorFixture f;
+        f.openEditorSized (1375, 950);
+        f.showOnDesktop();
+        auto& e = f.editor();
+
+        e.setEffectPage (3);
+        test::clickButton (e.effectKnobs[ruvello::effect::reverb]->settingsButton);
+        ASSERT_EQ (e.callOuts.size(), 1u);
+        auto& box = e.callOuts[0]->box;
+        auto& overlay = *box.getChildComponent (0);
+        const auto& panel = dynamic_cast<editor::AdvancedSettingsOverlay&> (overlay).getPanel();
+
+        const auto at = box.getLocalPoint (&overlay, panel.getPosition() + c.offset).toFloat();
+        test::UserInput::mouseDown (box, at);
+        test::UserInput::mouseUp (box, at);
+        test::deliverPendingMessages();
+
+        EXPECT_EQ (! box.isVisible(), c.closes);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent() == nullptr, c.closes);
+    }
+}
+
+} // namespace ruvello
