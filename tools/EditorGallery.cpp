@@ -4,22 +4,25 @@
 //     RuvelloEditorGallery [output folder] [display scale]
 //
 // Writes editor-<width>x<height>-page<n>.png at the minimum, default and
-// maximum sizes, and editor-<width>x<height>-<call-out>.png with each kind of
-// settings call-out open, with the preset browser open, and the save and
-// delete preset dialogs on their own. Needs a display (or xvfb-run) only because JUCE's
-// GUI wants one.
+// maximum sizes; editor-<width>x<height>-<call-out>.png with each kind of
+// settings call-out open; editor-<width>x<height>-browser-<list>.png with the
+// preset browser open on the factory list and on My presets; and the default
+// size with the save and the delete preset dialog open (-save-dialog.png,
+// -delete-dialog.png). Needs a display (or xvfb-run) only because JUCE's GUI
+// wants one.
 
 #include "core/RuvelloAudioProcessor.h"
+#include "editor/PresetActions.h"
+#include "editor/PresetDialogs.h"
+#include "editor/PresetPopupContent.h"
 #include "editor/RuvelloAudioProcessorEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
-#include <cstdint>
 #include <iostream>
 #include <memory>
-
-#include <dlfcn.h>
+#include <utility>
 
 namespace
 {
@@ -70,42 +73,106 @@ const CallOutShot callOutShots[] {
     { "auto-stutter", 0, [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; } },
 };
 
-/** Without a window manager a dialog's window sets properties under atoms
-    that do not exist; outside a JUCE application Xlib's default handler would
-    end the program on that error, so it is ignored as JUCE's own apps do. */
-void ignoreXErrors()
-{
-    juce::Desktop::getInstance();
-
-    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-    {
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-        if (auto* set = dlsym (library, "XSetErrorHandler"))
-            reinterpret_cast<SetErrorHandler> (reinterpret_cast<std::uintptr_t> (set)) ([] (void*, void*) { return 0; });
-    }
-}
-
-/** The preset views: the browser inside the window, then each dialog as it is drawn. */
-struct PresetShot
-{
-    const char* name;
-    bool dialogOnly;
-    void (*open) (RuvelloAudioProcessorEditor&);
-};
-
-const PresetShot presetShots[] {
-    { "preset-browser", false, [] (RuvelloAudioProcessorEditor& e) { e.presetSelector.showPopup(); } },
-    { "save-dialog", true, [] (RuvelloAudioProcessorEditor& e) { e.showSavePresetDialog (e.suggestPresetName()); } },
-    { "delete-dialog", true, [] (RuvelloAudioProcessorEditor& e) { e.showDeletePresetDialog ("Ugallery"); } },
-};
-
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
     juce::FileOutputStream stream (file);
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+/** The window with the preset browser open, first on the factory list, then
+    on My presets; returns how many files were written, -1 on a failure. */
+int writeBrowserViews (RuvelloAudioProcessor& processor, const juce::File& folder, float scale)
+{
+    int written = 0;
+
+    for (const auto& size : sizes)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
+        auto& editor = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
+        editor.setSize (size.width, size.height);
+        editor.timerCallback();
+        editor.presetSelector.showPopup();
+
+        auto* box = editor.presetSelector.getCurrentCallOut();
+        auto* browser = box != nullptr ? dynamic_cast<editor::PresetPopupContent*> (box->getChildComponent (0)) : nullptr;
+
+        if (browser == nullptr)
+        {
+            std::cerr << "the preset browser did not open\n";
+            return -1;
+        }
+
+        for (const auto* list : { "factory", "mypresets" })
+        {
+            if (juce::String (list) == "mypresets")
+                browser->toggleMyPresets();
+
+            const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+            const auto file = folder.getChildFile ("editor-" + juce::String (size.width) + "x" + juce::String (size.height)
+                                                   + "-browser-" + list + ".png");
+
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return -1;
+            }
+
+            std::cout << file.getFullPathName() << "\n";
+            ++written;
+        }
+
+        editor.presetSelector.closePopup();
+    }
+
+    return written;
+}
+
+/** The window with a preset dialog over its middle, as the user sees it:
+    the dialog is a window of its own, so the two snapshots are laid together. */
+juce::Image composeWithDialog (juce::Component& editor, juce::Component& dialog, float scale)
+{
+    auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+    const auto dialogImage = dialog.createComponentSnapshot (dialog.getLocalBounds(), true, scale);
+
+    juce::Graphics g (image);
+    g.drawImageAt (dialogImage, (image.getWidth() - dialogImage.getWidth()) / 2, (image.getHeight() - dialogImage.getHeight()) / 2);
+    return image;
+}
+
+/** The save dialog with the name the window suggests, and the delete dialog
+    of a My preset, each over the window at its default size. */
+int writeDialogViews (RuvelloAudioProcessor& processor, const juce::File& folder, float scale)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
+    auto& window = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
+    window.setSize (950, 630);
+    window.timerCallback();
+
+    const UserPresetInfo preset { "0123456789abcdef0123456789abcdef", "Warm Room", 0 };
+    const std::pair<const char*, std::unique_ptr<editor::PresetAlertWindow>> dialogs[] {
+        { "save-dialog", editor::createSavePresetDialog (window.suggestPresetName()) },
+        { "delete-dialog", editor::createDeletePresetDialog (editor::makeDeletePresetMessage (&preset)) },
+    };
+
+    int written = 0;
+
+    for (const auto& [name, dialog] : dialogs)
+    {
+        const auto file = folder.getChildFile ("editor-" + juce::String (window.getWidth()) + "x" + juce::String (window.getHeight())
+                                               + "-" + name + ".png");
+
+        if (! writePng (composeWithDialog (window, *dialog, scale), file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return -1;
+        }
+
+        std::cout << file.getFullPathName() << "\n";
+        ++written;
+    }
+
+    return written;
 }
 
 } // namespace
@@ -124,10 +191,17 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    ignoreXErrors();
     RuvelloAudioProcessor processor;
     processor.presetLibrary.applyFactoryPreset (12);
+    processor.presetLibrary.setPresetFavourite ("F23", true);
+    processor.presetLibrary.setPresetFavourite ("F7", true);
     fillDisplay (processor);
+
+    // Fade edges of 20 and 40 ms on the 250 ms slice.
+    for (const auto& [id, ms] : { std::pair { "sliceFadeIn", 20.0f }, std::pair { "sliceFadeOut", 40.0f } })
+        if (auto* fade = processor.parameters.getParameter (id))
+            fade->setValueNotifyingHost (fade->convertTo0to1 (ms));
+
     int written = 0;
 
     for (const auto& size : sizes)
@@ -179,34 +253,20 @@ int main (int argc, char** argv)
             std::cout << file.getFullPathName() << "\n";
             ++written;
         }
-
-        for (const auto& shot : presetShots)
-        {
-            std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
-            auto& editor = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
-            editor.setSize (size.width, size.height);
-            editor.timerCallback();
-            shot.open (editor);
-
-            juce::Component* subject = &editor;
-
-            if (shot.dialogOnly)
-                subject = editor.presetDialogs.empty() ? nullptr : editor.presetDialogs.back().get();
-
-            const auto file = folder.getChildFile ("editor-" + juce::String (size.width) + "x" + juce::String (size.height)
-                                                   + "-" + shot.name + ".png");
-
-            if (subject == nullptr
-                || ! writePng (subject->createComponentSnapshot (subject->getLocalBounds(), true, scale), file))
-            {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                return 1;
-            }
-
-            std::cout << file.getFullPathName() << "\n";
-            ++written;
-        }
     }
 
+    const auto browserViews = writeBrowserViews (processor, folder, scale);
+
+    if (browserViews < 0)
+        return 1;
+
+    written += browserViews;
+
+    const auto dialogViews = writeDialogViews (processor, folder, scale);
+
+    if (dialogViews < 0)
+        return 1;
+
+    written += dialogViews;
     return written > 0 ? 0 : 1;
 }

@@ -271,3 +271,25 @@ TEST_F (EditorBrowser, AClickOutsideClosesTheBrowserAndTheNextOneStartsOnTheFact
 }
 
 } // namespace ruvello::editor
+
+namespace ruvello::editor
+{
+
+TEST_F (EditorBrowser, WindowClosedWhileAFadeEdgeIsHeldEndsTheHostGesture)
+{
+    auto& processor = *fixture.processor;
+    processor.displayState.sliceLengthMs = 100.0;
+    processor.displayState.sliceReady = true;
+
+    test::GestureCounter gestures (processor);
+    auto& view = fixture.editor().waveformView;
+    const juce::Point<float> edge (static_cast<float> (view.getWidth()) - 14.0f, static_cast<float> (view.getHeight()) / 2.0f);
+    view.mouseDown (test::mouseEventAt (view, edge));
+    ASSERT_EQ (gestures.begun, 1);
+    ASSERT_EQ (gestures.ended, 0);
+
+    fixture.closeEditor();
+    EXPECT_EQ (gestures.ended, 1);
+}
+
+} // namespace ruvello::editor

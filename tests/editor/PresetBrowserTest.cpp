@@ -1,9 +1,11 @@
 #include "editor/FavouritePresetComboBox.h"
 #include "editor/ForegroundWindowCheck.h"
+#include "editor/PinnedPresetHeader.h"
 #include "editor/PresetPopupContent.h"
 
 #include "core/RuvelloAudioProcessor.h"
 #include "editor/BrowserTestSupport.h"
+#include "look/LookTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +457,41 @@ TEST_F (BrowserFixture, IdleBrowserRepaintsFromItsCachesAndDrawsItsPaper)
     EXPECT_GT (paper.getPerceivedBrightness(), 0.7f);
     EXPECT_EQ (second.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner";
     EXPECT_EQ (first.getPixelAt (5, content->getHeight() / 2), paper);
+}
+
+} // namespace ruvello::editor
+
+namespace ruvello::editor
+{
+
+TEST (PinnedPresetHeader, ChevronPointsRightForTheFactoryListAndLeftForMyPresets)
+{
+    PinnedPresetHeader header;
+    header.setSize (280, 42);
+    EXPECT_EQ (header.getTooltip(), "Show My presets. Click again to return to all presets.");
+
+    // The chevron's tip lies on the row through its middle (y0 = 18), 2.5 px from x0 = 256.
+    const auto inkAt = [&header] (int x)
+    {
+        const auto image = test::renderComponent (header);
+        return test::countPixels (image, { x - 1, 17, 3, 3 }, [] (juce::Colour c) { return c.getAlpha() > 100; });
+    };
+
+    struct Case
+    {
+        bool showingMyPresets;
+        int tipX, openX;
+    };
+
+    const Case cases[] = { { false, 258, 254 }, { true, 254, 258 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.showingMyPresets ? "My presets" : "factory list");
+        header.showingMyPresets = c.showingMyPresets;
+        EXPECT_GT (inkAt (c.tipX), 0);
+        EXPECT_EQ (inkAt (c.openX), 0);
+    }
 }
 
 } // namespace ruvello::editor
