@@ -4,11 +4,13 @@
 //     RuvelloEditorGallery [output folder] [display scale]
 //
 // Writes editor-<width>x<height>-page<n>.png at the minimum, default and
-// maximum sizes, and editor-<width>x<height>-<call-out>.png with each kind of
-// settings call-out open. Needs a display (or xvfb-run) only because JUCE's
-// GUI wants one.
+// maximum sizes, editor-<width>x<height>-<call-out>.png with each kind of
+// settings call-out open, and editor-<width>x<height>-browser-<list>.png with
+// the preset browser open on the factory list and on My presets. Needs a
+// display (or xvfb-run) only because JUCE's GUI wants one.
 
 #include "core/RuvelloAudioProcessor.h"
+#include "editor/PresetPopupContent.h"
 #include "editor/RuvelloAudioProcessorEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -73,6 +76,54 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
+/** The window with the preset browser open, first on the factory list, then
+    on My presets; returns how many files were written, -1 on a failure. */
+int writeBrowserViews (RuvelloAudioProcessor& processor, const juce::File& folder, float scale)
+{
+    int written = 0;
+
+    for (const auto& size : sizes)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
+        auto& editor = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
+        editor.setSize (size.width, size.height);
+        editor.timerCallback();
+        editor.presetSelector.showPopup();
+
+        auto* box = editor.presetSelector.getCurrentCallOut();
+        auto* browser = box != nullptr ? dynamic_cast<editor::PresetPopupContent*> (box->getChildComponent (0)) : nullptr;
+
+        if (browser == nullptr)
+        {
+            std::cerr << "the preset browser did not open\n";
+            return -1;
+        }
+
+        for (const auto* list : { "factory", "mypresets" })
+        {
+            if (juce::String (list) == "mypresets")
+                browser->toggleMyPresets();
+
+            const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+            const auto file = folder.getChildFile ("editor-" + juce::String (size.width) + "x" + juce::String (size.height)
+                                                   + "-browser-" + list + ".png");
+
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return -1;
+            }
+
+            std::cout << file.getFullPathName() << "\n";
+            ++written;
+        }
+
+        editor.presetSelector.closePopup();
+    }
+
+    return written;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -91,7 +142,15 @@ int main (int argc, char** argv)
 
     RuvelloAudioProcessor processor;
     processor.presetLibrary.applyFactoryPreset (12);
+    processor.presetLibrary.setPresetFavourite ("F23", true);
+    processor.presetLibrary.setPresetFavourite ("F7", true);
     fillDisplay (processor);
+
+    // Fade edges of 20 and 40 ms on the 250 ms slice.
+    for (const auto& [id, ms] : { std::pair { "sliceFadeIn", 20.0f }, std::pair { "sliceFadeOut", 40.0f } })
+        if (auto* fade = processor.parameters.getParameter (id))
+            fade->setValueNotifyingHost (fade->convertTo0to1 (ms));
+
     int written = 0;
 
     for (const auto& size : sizes)
@@ -145,5 +204,11 @@ int main (int argc, char** argv)
         }
     }
 
+    const auto browserViews = writeBrowserViews (processor, folder, scale);
+
+    if (browserViews < 0)
+        return 1;
+
+    written += browserViews;
     return written > 0 ? 0 : 1;
 }
