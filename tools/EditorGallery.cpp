@@ -5,11 +5,15 @@
 //
 // Writes editor-<width>x<height>-page<n>.png at the minimum, default and
 // maximum sizes, editor-<width>x<height>-<call-out>.png with each kind of
-// settings call-out open, and editor-<width>x<height>-browser-<list>.png with
-// the preset browser open on the factory list and on My presets. Needs a
-// display (or xvfb-run) only because JUCE's GUI wants one.
+// settings call-out open, editor-<width>x<height>-browser-<list>.png with the
+// preset browser open on the factory list and on My presets, and the default
+// size with the save and the delete preset dialog open (-save-dialog.png,
+// -delete-dialog.png). Needs a display (or xvfb-run) only because JUCE's GUI
+// wants one.
 
 #include "core/RuvelloAudioProcessor.h"
+#include "editor/PresetActions.h"
+#include "editor/PresetDialogs.h"
 #include "editor/PresetPopupContent.h"
 #include "editor/RuvelloAudioProcessorEditor.h"
 
@@ -124,6 +128,53 @@ int writeBrowserViews (RuvelloAudioProcessor& processor, const juce::File& folde
     return written;
 }
 
+/** The window with a preset dialog over its middle, as the user sees it:
+    the dialog is a window of its own, so the two snapshots are laid together. */
+juce::Image composeWithDialog (juce::Component& editor, juce::Component& dialog, float scale)
+{
+    auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+    const auto dialogImage = dialog.createComponentSnapshot (dialog.getLocalBounds(), true, scale);
+
+    juce::Graphics g (image);
+    g.drawImageAt (dialogImage, (image.getWidth() - dialogImage.getWidth()) / 2, (image.getHeight() - dialogImage.getHeight()) / 2);
+    return image;
+}
+
+/** The save dialog with the name the window suggests, and the delete dialog
+    of a My preset, each over the window at its default size. */
+int writeDialogViews (RuvelloAudioProcessor& processor, const juce::File& folder, float scale)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
+    auto& window = dynamic_cast<RuvelloAudioProcessorEditor&> (*holder);
+    window.setSize (950, 630);
+    window.timerCallback();
+
+    const UserPresetInfo preset { "0123456789abcdef0123456789abcdef", "Warm Room", 0 };
+    const std::pair<const char*, std::unique_ptr<editor::PresetAlertWindow>> dialogs[] {
+        { "save-dialog", editor::createSavePresetDialog (window.suggestPresetName()) },
+        { "delete-dialog", editor::createDeletePresetDialog (editor::makeDeletePresetMessage (&preset)) },
+    };
+
+    int written = 0;
+
+    for (const auto& [name, dialog] : dialogs)
+    {
+        const auto file = folder.getChildFile ("editor-" + juce::String (window.getWidth()) + "x" + juce::String (window.getHeight())
+                                               + "-" + name + ".png");
+
+        if (! writePng (composeWithDialog (window, *dialog, scale), file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return -1;
+        }
+
+        std::cout << file.getFullPathName() << "\n";
+        ++written;
+    }
+
+    return written;
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -210,5 +261,12 @@ int main (int argc, char** argv)
         return 1;
 
     written += browserViews;
+
+    const auto dialogViews = writeDialogViews (processor, folder, scale);
+
+    if (dialogViews < 0)
+        return 1;
+
+    written += dialogViews;
     return written > 0 ? 0 : 1;
 }

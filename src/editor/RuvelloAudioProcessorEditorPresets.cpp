@@ -2,6 +2,7 @@
 
 #include "editor/PresetActions.h"
 #include "editor/PresetAlertWindow.h"
+#include "editor/PresetDialogs.h"
 #include "look/ComponentProperties.h"
 
 namespace ruvello
@@ -14,22 +15,6 @@ namespace
     constexpr int numFactoryPresets = 101;
 
     bool isFactoryIndex (int index) noexcept { return index >= 0 && index < numFactoryPresets; }
-
-    /** The name field's colours, as the dialog carries them for JUCE's parts. */
-    struct FieldColour
-    {
-        int colourId;
-        juce::uint32 argb;
-    };
-
-    constexpr FieldColour nameFieldColours[] = {
-        { juce::TextEditor::backgroundColourId, 0xfff7f4ef },
-        { juce::TextEditor::textColourId, 0xff000000 },
-        { juce::TextEditor::highlightColourId, 0x47ed7540 },
-        { juce::TextEditor::highlightedTextColourId, 0xff000000 },
-        { juce::TextEditor::outlineColourId, 0xbf34312d },
-        { juce::TextEditor::focusedOutlineColourId, 0xffed7540 },
-    };
 
     /** Marks a dialog whose result was handled, for the timer to delete it. */
     void markDialogComplete (juce::Component* dialog)
@@ -208,26 +193,7 @@ juce::String RuvelloAudioProcessorEditor::suggestPresetName()
 
 void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& initialName)
 {
-    const juce::String message ("Enter a name for the current Ruvello settings.");
-    auto dialog = PresetAlertWindow::createStyled ("Save My preset", message);
-
-    dialog->addTextEditor (PresetAlertWindow::nameFieldName, initialName, "Preset name");
-
-    if (auto* field = dialog->getTextEditor (PresetAlertWindow::nameFieldName))
-    {
-        field->setInputRestrictions (maxPresetNameLength, {});
-
-        for (const auto& entry : nameFieldColours)
-            field->setColour (entry.colourId, juce::Colour (entry.argb));
-
-        field->applyColourToAllText (field->findColour (juce::TextEditor::textColourId));
-        field->grabKeyboardFocus();
-    }
-
-    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    PresetAlertWindow::connectNameEditor (*dialog);
-    PresetAlertWindow::applyDialogSize (*dialog);
+    auto dialog = createSavePresetDialog (initialName);
 
     juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
     juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
@@ -284,11 +250,7 @@ void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String& id
         return;
 
     const auto presets = processor.presetLibrary.getUserPresets();
-    auto dialog = PresetAlertWindow::createStyled ("Delete My preset?", makeDeletePresetMessage (findUserPreset (presets, userId)));
-
-    dialog->addButton ("Delete", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    PresetAlertWindow::applyDialogSize (*dialog);
+    auto dialog = createDeletePresetDialog (makeDeletePresetMessage (findUserPreset (presets, userId)));
 
     juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
     juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PresetAlertWindow.h"
+#include "editor/PresetDialogs.h"
 #include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,13 +21,7 @@ inline void dispatchPendingMessages()
 /** A save dialog as the editor builds it: name field, Save and Cancel. */
 inline std::unique_ptr<editor::PresetAlertWindow> makeSaveDialog (const juce::String& initialName)
 {
-    auto dialog = editor::PresetAlertWindow::createStyled ("Save My preset", "Enter a name for the current Ruvello settings.");
-    dialog->addTextEditor (editor::PresetAlertWindow::nameFieldName, initialName, "Preset name");
-    dialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    editor::PresetAlertWindow::connectNameEditor (*dialog);
-    editor::PresetAlertWindow::applyDialogSize (*dialog);
-    return dialog;
+    return editor::createSavePresetDialog (initialName);
 }
 
 /** The x positions of a dialog's buttons in child order. */
