@@ -4,9 +4,9 @@
 //     RuvelloEditorGallery [output folder] [display scale]
 //
 // Writes editor-<width>x<height>-page<n>.png at the minimum, default and
-// maximum sizes; editor-<width>x<height>-<call-out>.png with each kind of
-// settings call-out open; editor-<width>x<height>-browser-<list>.png with the
-// preset browser open on the factory list and on My presets; and the default
+// maximum sizes, editor-<width>x<height>-<call-out>.png with each kind of
+// settings call-out open, editor-<width>x<height>-browser-<list>.png with the
+// preset browser open on the factory list and on My presets, and the default
 // size with the save and the delete preset dialog open (-save-dialog.png,
 // -delete-dialog.png). Needs a display (or xvfb-run) only because JUCE's GUI
 // wants one.

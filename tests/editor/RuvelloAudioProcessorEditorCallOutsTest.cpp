@@ -7,6 +7,7 @@
 #include "editor/FollowSettingsPanel.h"
 #include "editor/PanelTestSupport.h"
 #include "editor/PresetBrowserLookAndFeel.h"
+#include "editor/SettingsChoiceLookAndFeel.h"
 #include "look/ComponentProperties.h"
 
 #include <gtest/gtest.h>
@@ -410,6 +411,39 @@ TEST (RuvelloAudioProcessorEditorCallOuts, ClicksThroughTheWindowCloseOnlyBeyond
         EXPECT_EQ (! box.isVisible(), c.closes);
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent() == nullptr, c.closes);
     }
+}
+
+} // namespace ruvello
+
+namespace ruvello
+{
+
+TEST (RuvelloAudioProcessorEditorCallOuts, AnIdleTickRendersNothingAnewBehindOrInAnOpenPanel)
+{
+    test::EditorFixture f;
+    auto& e = f.openEditor();
+    e.setEffectPage (2);
+    test::clickButton (e.effectKnobs[ruvello::effect::flanger]->followButton);
+    ASSERT_EQ (e.callOuts.size(), 1u);
+
+    auto* follow = dynamic_cast<editor::FollowSettingsPanel*> (
+        &dynamic_cast<editor::AdvancedSettingsOverlay&> (*e.callOuts[0]->box.getChildComponent (0)).getPanel());
+    ASSERT_NE (follow, nullptr);
+
+    const auto render = [&e] { return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f); };
+    e.timerCallback();
+    render();
+
+    const auto windowRenders = e.lookAndFeel.getImageCache().getNumRenders();
+    const auto choiceRenders = editor::getSettingsChoiceLookAndFeel().getImageCache().getNumRenders();
+    EXPECT_EQ (follow->getNumBackgroundRenders(), 1u);
+
+    e.timerCallback();
+    render();
+
+    EXPECT_EQ (e.lookAndFeel.getImageCache().getNumRenders(), windowRenders);
+    EXPECT_EQ (editor::getSettingsChoiceLookAndFeel().getImageCache().getNumRenders(), choiceRenders);
+    EXPECT_EQ (follow->getNumBackgroundRenders(), 1u);
 }
 
 } // namespace ruvello
