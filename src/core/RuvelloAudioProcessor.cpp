@@ -123,7 +123,8 @@ bool RuvelloAudioProcessor::hasEditor() const { return true; }
 int RuvelloAudioProcessor::getNumPrograms() { return 1; }
 int RuvelloAudioProcessor::getCurrentProgram() { return 0; }
 void RuvelloAudioProcessor::setCurrentProgram (int) {}
-const juce::String RuvelloAudioProcessor::getProgramName (int) { return {}; }
+// VST3 hosts list the one program by name and reject an unnamed one.
+const juce::String RuvelloAudioProcessor::getProgramName (int) { return getName(); }
 void RuvelloAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* RuvelloAudioProcessor::createEditor()

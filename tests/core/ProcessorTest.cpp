@@ -42,7 +42,7 @@ TEST (Processor, IdentifiesItselfToHosts)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Ruvello");
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
