@@ -267,11 +267,16 @@ void paintGallery (juce::Graphics& g, RuvelloLookAndFeel& lookAndFeel)
 
     auto& headerLeft = makeButton<juce::TextButton> (stage, "<", 34, 34, false, { { propertyKeys::headerControl, true }, { propertyKeys::navigationArrow, -1 } });
     auto& headerRight = makeButton<juce::TextButton> (stage, ">", 34, 34, false, { { propertyKeys::headerControl, true }, { propertyKeys::navigationArrow, 1 } });
+    // The editor gives its header buttons paper-coloured text, so the arrows read on the dark header.
+    for (auto* header : { &headerLeft, &headerRight })
+        header->setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff7f4ef));
+
     gallery.cell (34, 34, "header <", [&] (juce::Graphics& cg) { cg.fillAll (juce::Colour (0xff252a2c)); drawButtonState (lookAndFeel, cg, headerLeft, false, false); });
     gallery.cell (34, 34, "header >, hovered", [&] (juce::Graphics& cg) { cg.fillAll (juce::Colour (0xff252a2c)); drawButtonState (lookAndFeel, cg, headerRight, true, false); });
     gallery.component (makeButton<juce::TextButton> (stage, ">", 34, 34, false, { { propertyKeys::navigationArrow, 1 } }), "page >");
 
     auto& save = makeButton<juce::TextButton> (stage, {}, 38, 34, false, { { propertyKeys::headerControl, true }, { propertyKeys::savePresetButton, true }, { propertyKeys::noButtonShadow, true } });
+    save.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff7f4ef));
     gallery.cell (38, 34, "save", [&] (juce::Graphics& cg) { cg.fillAll (juce::Colour (0xff252a2c)); drawButtonState (lookAndFeel, cg, save, false, false); });
     gallery.cell (38, 34, "save, pressed", [&] (juce::Graphics& cg) { cg.fillAll (juce::Colour (0xff252a2c)); drawButtonState (lookAndFeel, cg, save, false, true); });
     gallery.component (makeButton<juce::TextButton> (stage, {}, 38, 34, false, { { propertyKeys::savePresetButton, true } }), "save, light");

@@ -123,7 +123,8 @@ bool RuvelloAudioProcessor::hasEditor() const { return true; }
 int RuvelloAudioProcessor::getNumPrograms() { return 1; }
 int RuvelloAudioProcessor::getCurrentProgram() { return 0; }
 void RuvelloAudioProcessor::setCurrentProgram (int) {}
-const juce::String RuvelloAudioProcessor::getProgramName (int) { return {}; }
+// VST3 hosts list the one program by name and reject an unnamed one.
+const juce::String RuvelloAudioProcessor::getProgramName (int) { return getName(); }
 void RuvelloAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool RuvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -224,53 +225,83 @@ void RuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // The host's report is read once per host block; chunks after the first
     // continue from it, so a block larger than prepared never looks like a jump.
+    // The loop split is found on the whole block, so it is kept wherever it
+    // falls, a chunk boundary included.
     const auto transport = readTransport (numSamples);
     const auto settings = readEngineSettings();
     const auto autoSettings = readAutoStutterSettings();
-    const auto beatsPerSample = transport.bpm / (60.0 * juce::jmax (getSampleRate(), 1.0));
+    const auto split = findLoopSplit (transport, numSamples);
 
     // Never more channels than the mixer was prepared for.
     const auto channels = juce::jmin (buffer.getNumChannels(), preparedChannels);
-    auto anchorPpq = transport.ppqPosition;
-    auto anchorSample = 0;
     auto inputPeak = 0.0f;
-    auto outputPeak = 0.0f;
 
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
         auto chunk = juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), channels, start, length);
-        auto chunkTransport = transport;
+        processChunk (chunk, start, transport, split, settings, autoSettings, inputPeak);
+    }
 
-        if (start > 0)
-        {
-            if (transport.isPlaying)
-                chunkTransport.ppqPosition = anchorPpq + (start - anchorSample) * beatsPerSample;
+    auto output = juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), channels, 0, numSamples);
 
-            chunkTransport.jumped = false;
-            chunkTransport.loopWrapped = false;
-            chunkTransport.skipDeclick = false;
-            chunkTransport.barStartValid = transport.barStartValid && anchorSample == 0;
-        }
+    if (split.has_value())
+    {
+        // The mixer passes the engine's output unchanged (fully wet), so the
+        // fades may come after it, also where they reach into earlier chunks.
+        const auto v = split->sample;
+        const auto fadeLength = juce::jmax (1, roundHalfAway (juce::jmax (getSampleRate(), 1.0) * loopFadeSeconds));
+        const auto fadeOut = juce::jmin (fadeLength, v);
+        applySmoothstepFade (output, v - fadeOut, fadeOut, true);
+        applySmoothstepFade (output, v, juce::jmin (fadeLength, numSamples - v), false);
 
-        const auto split = processChunk (chunk, chunkTransport, settings, autoSettings, inputPeak, outputPeak);
-
-        if (split.has_value())
-        {
-            anchorSample = start + split->sample;
-            anchorPpq = split->ppqPosition;
-            lastPpqPosition = anchorPpq;
-            lastBlockLength = numSamples - anchorSample;
-        }
+        lastPpqPosition = split->ppqPosition;
+        lastBlockLength = numSamples - v;
     }
 
     displayState.inputLevel = juce::jmax (inputPeak, displayState.inputLevel * meterDecay);
-    displayState.outputLevel = juce::jmax (outputPeak, displayState.outputLevel * meterDecay);
+    displayState.outputLevel = juce::jmax (peakOf (output), displayState.outputLevel * meterDecay);
 }
 
-std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processChunk (
-    juce::AudioBuffer<float>& chunk, const TransportState& transport, const EngineSettings& settings,
-    const AutoStutterSettings& autoSettings, float& inputPeak, float& outputPeak)
+TransportState RuvelloAudioProcessor::transportAt (const TransportState& block, const std::optional<LoopSplit>& split,
+                                                   int sample) const noexcept
+{
+    auto result = block;
+    auto anchorSample = 0;
+
+    if (split.has_value())
+    {
+        result.loopWrapped = false;
+        result.skipDeclick = false;
+
+        if (sample >= split->sample)
+        {
+            anchorSample = split->sample;
+            result.ppqPosition = split->ppqPosition;
+            result.barStartValid = false;
+            result.loopWrapped = true;
+            result.skipDeclick = true;
+            result.jumped = false;
+        }
+    }
+
+    if (sample > anchorSample)
+    {
+        if (block.isPlaying)
+            result.ppqPosition += (sample - anchorSample) * block.bpm / (60.0 * juce::jmax (getSampleRate(), 1.0));
+
+        result.jumped = false;
+        result.loopWrapped = false;
+        result.skipDeclick = false;
+        result.barStartValid = block.barStartValid && anchorSample == 0;
+    }
+
+    return result;
+}
+
+void RuvelloAudioProcessor::processChunk (juce::AudioBuffer<float>& chunk, int start, const TransportState& transport,
+                                          const std::optional<LoopSplit>& split, const EngineSettings& settings,
+                                          const AutoStutterSettings& autoSettings, float& inputPeak)
 {
     const auto n = chunk.getNumSamples();
 
@@ -282,42 +313,22 @@ std::optional<RuvelloAudioProcessor::LoopSplit> RuvelloAudioProcessor::processCh
 
     inputPeak = juce::jmax (inputPeak, peakOf (chunk));
 
-    const auto split = findLoopSplit (transport, n);
+    const auto cut = split.has_value() ? split->sample - start : 0;
 
-    if (! split.has_value())
+    if (cut > 0 && cut < n)
     {
-        runAutoStutter (chunk, settings, transport, autoSettings);
+        auto before = viewOf (chunk, 0, cut);
+        runAutoStutter (before, settings, transportAt (transport, split, start), autoSettings);
+
+        auto after = viewOf (chunk, cut, n - cut);
+        runAutoStutter (after, settings, transportAt (transport, split, start + cut), autoSettings);
     }
     else
     {
-        const auto v = split->sample;
-        const auto fadeLength = juce::jmax (1, roundHalfAway (juce::jmax (getSampleRate(), 1.0) * loopFadeSeconds));
-
-        auto before = viewOf (chunk, 0, v);
-        auto beforeTransport = transport;
-        beforeTransport.loopWrapped = false;
-        beforeTransport.skipDeclick = false;
-        runAutoStutter (before, settings, beforeTransport, autoSettings);
-
-        const auto fadeOut = juce::jmin (fadeLength, v);
-        applySmoothstepFade (before, v - fadeOut, fadeOut, true);
-
-        auto after = viewOf (chunk, v, n - v);
-        auto afterTransport = transport;
-        afterTransport.ppqPosition = split->ppqPosition;
-        afterTransport.barStartValid = false;
-        afterTransport.loopWrapped = true;
-        afterTransport.skipDeclick = true;
-        afterTransport.jumped = false;
-        runAutoStutter (after, settings, afterTransport, autoSettings);
-
-        applySmoothstepFade (after, 0, juce::jmin (fadeLength, n - v), false);
+        runAutoStutter (chunk, settings, transportAt (transport, split, start), autoSettings);
     }
 
     dryWetMixer.mixWetSamples (juce::dsp::AudioBlock<float> (chunk));
-    outputPeak = juce::jmax (outputPeak, peakOf (chunk));
-
-    return split;
 }
 
 void RuvelloAudioProcessor::applyInputGain (juce::AudioBuffer<float>& chunk) noexcept

@@ -95,10 +95,17 @@ private:
     /** The sample at which the host loop ends inside a block, if it does. */
     std::optional<LoopSplit> findLoopSplit (const TransportState& transport, int numSamples) const noexcept;
 
-    /** Runs one chunk of at most the prepared block size; returns its loop split. */
-    std::optional<LoopSplit> processChunk (juce::AudioBuffer<float>& chunk, const TransportState& transport,
-                                           const EngineSettings& settings, const AutoStutterSettings& autoSettings,
-                                           float& inputPeak, float& outputPeak);
+    /** The transport of the part of a host block that starts at sample: the
+        block's own, or after the loop split the wrapped one, moved on by the
+        samples since the part's start when it begins later. */
+    TransportState transportAt (const TransportState& block, const std::optional<LoopSplit>& split, int sample) const noexcept;
+
+    /** Runs the samples start..start + chunk length - 1 of a host block, at
+        most the prepared block size, with the engine cut at the loop split
+        when it falls inside them. */
+    void processChunk (juce::AudioBuffer<float>& chunk, int start, const TransportState& transport,
+                       const std::optional<LoopSplit>& split, const EngineSettings& settings,
+                       const AutoStutterSettings& autoSettings, float& inputPeak);
 
     /** Multiplies every channel by the input gain ramp, one value per frame. */
     void applyInputGain (juce::AudioBuffer<float>& chunk) noexcept;

@@ -53,13 +53,6 @@ FontOptions FontOptions::withUnderline (bool shouldBeUnderlined) const
     return copy;
 }
 
-FontOptions FontOptions::withFallbackEnabled (bool shouldFallBack) const
-{
-    auto copy = *this;
-    copy.fallbackEnabled = shouldFallBack;
-    return copy;
-}
-
 juce::Font FontOptions::toFont() const
 {
     // A NaN height would pass JUCE's clamp unchanged; 14 is JUCE's own default.
@@ -79,8 +72,7 @@ bool FontOptions::operator== (const FontOptions& other) const noexcept
         && style == other.style
         && height == other.height
         && kerning == other.kerning
-        && underline == other.underline
-        && fallbackEnabled == other.fallbackEnabled;
+        && underline == other.underline;
 }
 
 } // namespace ruvello

@@ -6,14 +6,16 @@ namespace ruvello
 {
 
 /** A font description in the form newer JUCE versions call FontOptions: family,
-    style name, height, extra kerning, underline and whether missing characters
-    may be looked up in other typefaces. JUCE 7 has no such record and no
-    per-font fallback switch; this one builds the matching juce::Font.
+    style name, height, extra kerning and underline. JUCE 7 has no such record;
+    this one builds the matching juce::Font.
 
-    The family that getTypefaceName() names is served by the program's own
-    embedded faces (see ServedTypeface.h), so it draws the same glyphs on every
-    machine. For that family fallback changes nothing: the served face is
-    already complete for the characters the program shows. Other families go
+    No font falls back to another typeface for a character its own lacks:
+    JUCE 7 has no per-font fallback, so newer JUCE's fallback switch has
+    nothing to switch here and is left out (the program would switch it off
+    anyway). The family that getTypefaceName() names is served by the
+    program's own embedded faces (see ServedTypeface.h): Open Sans, with the
+    few characters it lacks drawn by DejaVu Sans, both part of that one
+    family, so it draws the same glyphs on every machine. Other families go
     to JUCE's usual lookup by name. [any thread that may build fonts]
 */
 class FontOptions
@@ -31,14 +33,12 @@ public:
     /** Extra tracking as a proportion of the height. */
     FontOptions withKerningFactor (float kerningFactor) const;
     FontOptions withUnderline (bool shouldBeUnderlined) const;
-    FontOptions withFallbackEnabled (bool shouldFallBack) const;
 
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getStyle() const noexcept { return style; }
     float getHeight() const noexcept { return height; }
     float getKerningFactor() const noexcept { return kerning; }
     bool getUnderline() const noexcept { return underline; }
-    bool getFallbackEnabled() const noexcept { return fallbackEnabled; }
 
     /** The font these options describe. */
     juce::Font toFont() const;
@@ -54,7 +54,6 @@ private:
     float height = 14.0f;
     float kerning = 0.0f;
     bool underline = false;
-    bool fallbackEnabled = true;
 };
 
 } // namespace ruvello

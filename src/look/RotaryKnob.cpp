@@ -70,9 +70,21 @@ KnobGeometry computeGeometry (int x, int y, int width, int height, float margin)
 
 void strokeArc (juce::Graphics& g, float cx, float cy, float radius, float fromAngle, float toAngle, float width, juce::Colour colour)
 {
+    g.setColour (colour);
+
+    // JUCE 7 strokes a zero-length path as nothing; its round caps would make
+    // a dot of the stroke's width, so that dot is drawn itself.
+    const juce::Point<float> centre (cx, cy);
+    const auto from = centre.getPointOnCircumference (radius, fromAngle);
+
+    if (from == centre.getPointOnCircumference (radius, toAngle))
+    {
+        g.fillEllipse (juce::Rectangle<float> (width, width).withCentre (from));
+        return;
+    }
+
     juce::Path arc;
     arc.addCentredArc (cx, cy, radius, radius, 0.0f, fromAngle, toAngle, true);
-    g.setColour (colour);
     g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 

@@ -62,6 +62,7 @@ RuvelloLookAndFeel::RuvelloLookAndFeel()
       texture (loadBackgroundTexture())
 {
     setDefaultSansSerifTypefaceName (getTypefaceName());
+    serveFamilyWhateverTheDefaultLook();
 
     for (const auto& setting : colourScheme)
         setColour (setting.id, juce::Colour (setting.argb));

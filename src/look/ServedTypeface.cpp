@@ -4,7 +4,17 @@
 
 #include <RuvelloResources.h>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <map>
+
+// JUCE 7's font-to-typeface hook: juce_graphics calls it for every typeface it
+// has not cached, and juce_gui_basics sets it to ask the default look-and-feel.
+namespace juce
+{
+    using GetTypefaceForFont = Typeface::Ptr (*) (const Font&);
+    extern GetTypefaceForFont juce_getTypefaceForFont;
+}
 
 namespace ruvello
 {
@@ -342,6 +352,32 @@ juce::String getServedWeight (const juce::String& styleName)
 juce::Typeface::Ptr getServedTypeface (const juce::String& styleName)
 {
     return ServedTypefaces::getInstance()->get (styleName);
+}
+
+namespace
+{
+    juce::Typeface::Ptr resolveTypeface (const juce::Font& font)
+    {
+        if (isServedFamily (font.getTypefaceName()))
+            return getServedTypeface (font.getTypefaceStyle());
+
+        return juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (font);
+    }
+}
+
+void serveFamilyWhateverTheDefaultLook()
+{
+    // JUCE makes its default look-and-feel on first use, and its constructor
+    // installs JUCE's resolver: make it before installing ours.
+    juce::LookAndFeel::getDefaultLookAndFeel();
+
+    if (juce::juce_getTypefaceForFont == resolveTypeface)
+        return;
+
+    juce::juce_getTypefaceForFont = resolveTypeface;
+
+    // Typefaces JUCE cached for the family before were found by name elsewhere.
+    juce::Typeface::clearTypefaceCache();
 }
 
 } // namespace ruvello

@@ -22,4 +22,15 @@ juce::String getServedWeight (const juce::String& styleName);
     shuts down. [any thread] */
 juce::Typeface::Ptr getServedTypeface (const juce::String& styleName);
 
+/** Makes every font of the program's family resolve to the served typeface,
+    whichever look-and-feel is JUCE's default. JUCE 7 looks a font's typeface
+    up through the default look-and-feel alone, so a font that JUCE restyles
+    itself (a popup menu's section header made bold, say) would otherwise
+    leave the family when the program's look is set on a component only.
+    Fonts of other families still go to the default look-and-feel. Called by
+    the program's look-and-feel when it is made; any later look-and-feel's
+    construction puts JUCE's own resolver back, until the next call.
+    [message thread] */
+void serveFamilyWhateverTheDefaultLook();
+
 } // namespace ruvello

@@ -16,8 +16,7 @@ FontOptions makeFontOptions (float height, const juce::String& styleName, float 
 {
     return FontOptions (getTypefaceName(), styleName, height)
         .withUnderline (underline)
-        .withKerningFactor (kerningFactor)
-        .withFallbackEnabled (false);
+        .withKerningFactor (kerningFactor);
 }
 
 FontOptions makeFontOptions (float height, int styleFlags, float kerningFactor)

@@ -262,8 +262,10 @@ juce::StringArray PresetLibrary::getFavouritePresetIds() const
                 if (canBeFavourite (index))
                     keep (makeFactoryPresetId (index));
             }
-            else if (id.startsWithChar ('U') && isValidUserPresetId (userIdFromPresetId (id)))
+            else if (id.startsWithChar ('U') && id.length() > 1)
             {
+                // Any user id, not only the ones saving makes: the listing also
+                // shows files named by hand, and their stars must stay.
                 keep (id);
             }
         }

@@ -42,7 +42,7 @@ TEST (Processor, IdentifiesItselfToHosts)
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Ruvello");
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
@@ -324,6 +324,52 @@ TEST (Processor, SplitsAtAHostLoopEndInsideALaterChunk)
     const auto next = harness.processor.readTransport (512);
     EXPECT_FALSE (next.jumped);
     EXPECT_FALSE (next.loopWrapped);
+}
+
+TEST (Processor, SplitsAtAHostLoopEndWhereverItFallsAmongTheChunks)
+{
+    // Prepared for 128 samples, handed 512: the split must not depend on where
+    // the chunks are cut. A processor prepared for the whole block is the reference.
+    const struct { const char* what; int splitSample; } cases[] = {
+        { "on the first chunk boundary", 128 },
+        { "on the middle chunk boundary", 256 },
+        { "on the last chunk boundary", 384 },
+        { "fade-out across a chunk boundary", 160 },
+        { "fade-in across a chunk boundary", 100 },
+        { "one sample after a boundary", 129 },
+        { "one sample before a boundary", 383 },
+        { "first sample", 1 },
+        { "last sample", 511 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto ppq = 4.0 - c.splitSample / 24000.0;
+
+        ProcessorHarness chunked (48000.0, 128);
+        chunked.playHead.report = loopingAt (120.0, ppq, 0.0, 4.0);
+        auto buffer = test::constantBuffer (2, 512, 0.5f);
+        chunked.process (buffer);
+
+        ProcessorHarness whole (48000.0, 512);
+        whole.playHead.report = loopingAt (120.0, ppq, 0.0, 4.0);
+        auto reference = test::constantBuffer (2, 512, 0.5f);
+        whole.process (reference);
+
+        EXPECT_EQ (buffer.getSample (0, c.splitSample - 1), 0.0f);
+        EXPECT_EQ (buffer.getSample (1, c.splitSample - 1), 0.0f);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (buffer.getSample (channel, i), reference.getSample (channel, i)) << channel << ", " << i;
+
+        // Both continue from the loop start: the next block is no jump.
+        chunked.playHead.report = loopingAt (120.0, (512 - c.splitSample) / 24000.0, 0.0, 4.0);
+        const auto next = chunked.processor.readTransport (512);
+        EXPECT_FALSE (next.jumped);
+        EXPECT_FALSE (next.loopWrapped);
+    }
 }
 
 TEST (Processor, ReplacesNonFiniteInputWithSilence)

@@ -1,6 +1,7 @@
 #include "core/SliceExport.h"
 #include "engine/SliceFades.h"
 #include "support/ProcessorHarness.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -52,15 +53,7 @@ namespace
     protected:
         void SetUp() override
         {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("ruvello-export-test", "", false);
-            ASSERT_TRUE (root.createDirectory());
             snapshot.prepare (2, 48000, rate);
-        }
-
-        void TearDown() override
-        {
-            root.deleteRecursively (false);
         }
 
         SliceExportSettings settings (bool reverse = false)
@@ -75,7 +68,9 @@ namespace
 
         juce::File usualFolder() const { return root.getChildFile (exportFolderName); }
 
-        juce::File root;
+        // ctest runs every test in a process of its own, at the same time.
+        const test::TemporaryFolder ownFolder { "ruvello-export-test" };
+        const juce::File root = ownFolder.getFile();
         SliceSnapshotBuffer snapshot;
     };
 }
@@ -238,13 +233,11 @@ TEST_F (SliceExport, GivesNothingWhenNoFolderCanBeMade)
 
 TEST (ProcessorSliceExport, DragsOutTheSliceTheProcessorCaptured)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("ruvello-drag-test", "", false);
-    ASSERT_TRUE (root.createDirectory());
+    const test::TemporaryFolder temporary { "ruvello-drag-test" };
+    const auto& root = temporary.getFile();
 
     // The export asks the system for its temporary folder: point it at ours.
-    const juce::String previous (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "");
-    setenv ("TMPDIR", root.getFullPathName().toRawUTF8(), 1);
+    const test::ScopedEnvironmentVariable temporaryFolder ("TMPDIR", root.getFullPathName());
 
     {
         test::ProcessorHarness harness;
@@ -275,10 +268,4 @@ TEST (ProcessorSliceExport, DragsOutTheSliceTheProcessorCaptured)
         EXPECT_EQ (sampleRate, 48000.0);
     }
 
-    if (previous.isEmpty())
-        unsetenv ("TMPDIR");
-    else
-        setenv ("TMPDIR", previous.toRawUTF8(), 1);
-
-    root.deleteRecursively (false);
 }

@@ -1,5 +1,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+// The SDK's interface declarations only: the module compiled their definitions.
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -199,4 +204,51 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
     }
 
     plugin->releaseResources();
+}
+
+TEST_F (Vst3Host, NamesEveryProgramOfEveryList)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    // JUCE's host lists programs only through a program-change parameter, which
+    // a single program does not get: ask the module's unit information itself.
+    struct ComponentFinder final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+
+    plugin->getExtensions (finder);
+    auto* component = finder.component;
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo_iid, reinterpret_cast<void**> (&unitInfo)),
+               Steinberg::kResultOk);
+    ASSERT_NE (unitInfo, nullptr);
+
+    const auto numLists = unitInfo->getProgramListCount();
+    EXPECT_GE (numLists, 1);
+    int numPrograms = 0;
+
+    for (Steinberg::int32 list = 0; list < numLists; ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        ASSERT_EQ (unitInfo->getProgramListInfo (list, info), Steinberg::kResultOk);
+
+        for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+        {
+            SCOPED_TRACE (testing::Message() << "list " << list << ", program " << program);
+            Steinberg::Vst::String128 name {};
+            ASSERT_EQ (unitInfo->getProgramName (info.id, program, name), Steinberg::kResultOk);
+
+            const auto text = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)));
+            EXPECT_EQ (text, "Ruvello");
+            ++numPrograms;
+        }
+    }
+
+    EXPECT_EQ (numPrograms, 1);
+    unitInfo->release();
 }

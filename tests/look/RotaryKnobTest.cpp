@@ -121,11 +121,36 @@ TEST_F (RotaryKnobTest, LocalMixKnobHasNoTrackArc)
     const auto brightness = [&] (juce::Slider& s) { return test::averageColour (render (s), trackEnd).getPerceivedBrightness(); };
     EXPECT_GT (brightness (effect), brightness (localMix) + 0.005f);
 
-    // At zero the value arc has no length: no accent shows (JUCE 7 strokes no
-    // cap for a zero-length path), only the pointer.
+    // At zero the value arc has no length: only its round-capped dot and the
+    // pointer show.
     const auto image = render (localMix);
     EXPECT_LT (test::countPixels (image, image.getBounds(), test::isAccent), 12);
     EXPECT_GT (test::countPixels (image, { 8, 30, 22, 22 }, test::isLight), 2);
+}
+
+TEST_F (RotaryKnobTest, ValueArcAtZeroIsARoundDotInEveryStyle)
+{
+    // Accent laid over the dark disc, also where it covers a pixel only in part.
+    const auto isReddish = [] (juce::Colour c) { return c.getRed() > c.getBlue() + 50 && c.getRed() > c.getGreen() + 30; };
+
+    const struct { const char* what; const char* property; } cases[] = {
+        { "local-mix knob", propertyKeys::localMixKnob },
+        { "effect knob", propertyKeys::effectControlKnob },
+        { "main knob", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& slider = c.property != nullptr ? knob (90, 0, { { c.property, true } }) : knob (90, 0);
+        slider.getProperties().set (propertyKeys::externalValueLabel, true);    // no value text in the way
+        const auto image = render (slider);
+
+        // The arc starts at the lower left: there, and only there, the dot shows.
+        EXPECT_GE (test::countPixels (image, { 0, 45, 45, 45 }, isReddish), 2);
+        EXPECT_EQ (test::countPixels (image, { 0, 0, 90, 45 }, isReddish), 0);
+        EXPECT_EQ (test::countPixels (image, { 45, 45, 45, 45 }, isReddish), 0);
+    }
 }
 
 TEST_F (RotaryKnobTest, MainKnobShowsItsValueAndCaptionInsideTheDisc)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ruvello
 {
 namespace
@@ -113,6 +115,48 @@ TEST (ServedTypeface, TheFamilyResolvesByNameWhileTheProgramLookIsTheDefault)
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();
+}
+
+TEST (ServedTypeface, FontsJuceRestylesStayInTheFamilyWhenTheProgramLookIsSetOnAComponentOnly)
+{
+    // As in the editor: the program's look on a window, JUCE's look the default.
+    RuvelloLookAndFeel lookAndFeel;
+    juce::Component window;
+    window.setLookAndFeel (&lookAndFeel);
+    ASSERT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), static_cast<juce::LookAndFeel*> (&lookAndFeel));
+
+    const struct
+    {
+        const char* what;
+        std::function<juce::Font (juce::Font)> restyle;
+        const char* style;
+    } cases[] = {
+        { "a popup menu's section header", [] (juce::Font f) { return f.boldened(); }, "Bold" },
+        { "bold on", [] (juce::Font f) { f.setBold (true); return f; }, "Bold" },
+        { "italic", [] (juce::Font f) { return f.italicised(); }, "Italic" },
+        { "another style by name", [] (juce::Font f) { f.setTypefaceStyle ("Semibold"); return f; }, "Semibold" },
+        { "a new height only", [] (juce::Font f) { return f.withHeight (30.0f); }, "Regular" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto font = c.restyle (window.getLookAndFeel().getPopupMenuFont());
+
+        EXPECT_EQ (font.getTypefaceName(), getTypefaceName());
+        EXPECT_EQ (font.getTypefacePtr().get(), getServedTypeface (c.style).get());
+
+        auto served = juce::Font (getServedTypeface (c.style));
+        served.setHeight (font.getHeight());
+        served.setExtraKerningFactor (font.getExtraKerningFactor());
+        EXPECT_FLOAT_EQ (font.getStringWidthFloat ("Favourites"), served.getStringWidthFloat ("Favourites"));
+    }
+
+    // Other families still go to JUCE's default look-and-feel.
+    const juce::Font other (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::bold);
+    EXPECT_NE (other.getTypefacePtr()->getName(), getTypefaceName());
+
+    window.setLookAndFeel (nullptr);
 }
 
 } // namespace

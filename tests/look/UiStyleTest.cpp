@@ -1,4 +1,5 @@
 #include "look/ComponentProperties.h"
+#include "look/ServedTypeface.h"
 #include "look/UiStyle.h"
 #include "look/LookTestSupport.h"
 
@@ -67,7 +68,8 @@ TEST (UiStyle, SizeHelpersGiveSemiboldHeights)
         EXPECT_EQ (c.options.getName(), "Segoe UI");
         EXPECT_FLOAT_EQ (c.options.getKerningFactor(), 0.0f);
         EXPECT_FALSE (c.options.getUnderline());
-        EXPECT_FALSE (c.options.getFallbackEnabled());
+        // Drawn by the served typeface alone, no other.
+        EXPECT_EQ (c.options.toFont().getTypefacePtr().get(), getServedTypeface ("Semibold").get());
     }
 }
 
@@ -96,7 +98,7 @@ TEST (UiStyle, StyleFlagsNameTheStyle)
         EXPECT_EQ (options.getStyle(), c.style);
         EXPECT_EQ (options.getUnderline(), c.underline);
         EXPECT_FLOAT_EQ (options.getKerningFactor(), 0.02f);
-        EXPECT_FALSE (options.getFallbackEnabled());
+        EXPECT_EQ (options.toFont().getTypefacePtr().get(), getServedTypeface (c.style).get());
     }
 }
 

@@ -250,7 +250,8 @@ namespace
             { "F3| U1a2b |F50|F3|U|F101|X", "9", { "F3", "U1a2b" } },
             { "", "7", {} },
             { "F007|F7|F0|F100", nullptr, { "F7", "F0", "F100" } },
-            { "U../x|Uab 12|Uabcdef-0123|UAB12|Uab12", nullptr, { "Uabcdef-0123", "UAB12", "Uab12" } },
+            { "U../x|Uab 12|Uabcdef-0123|UAB12|Uab12|Uab12", nullptr, { "U../x", "Uab 12", "Uabcdef-0123", "UAB12", "Uab12" } },
+            { "UMy Preset|u1|U-|UU", nullptr, { "UMy Preset", "U-", "UU" } },
             { "f12|F-1|F1a|F99999999999999999999", nullptr, {} },
             { nullptr, "7, 50,7,abc,100,101", { "F7", "F100" } },
             { nullptr, "007,,+3,-4,99999999999999999999", { "F7" } },
@@ -303,6 +304,26 @@ namespace
         EXPECT_EQ (lists(), "Uab12|F100 / 100");
         EXPECT_FALSE (library.isFactoryPresetFavourite (cleanFactoryPresetIndex));
         EXPECT_FALSE (library.isUserPresetFavourite (""));
+    }
+
+    TEST_F (PresetLibraryTest, AUserPresetNamedByHandKeepsItsStar)
+    {
+        // Identifiers a user gave a file by hand, which the preset listing shows.
+        for (const juce::String userId : { "My Preset", "drums (old)", "x", "v2_final" })
+        {
+            SCOPED_TRACE (userId);
+            library.setUserPresetFavourite (userId, true);
+            EXPECT_TRUE (library.isUserPresetFavourite (userId));
+
+            // The star survives the next read and the next change of another favourite.
+            library.setFactoryPresetFavourite (3, true);
+            EXPECT_TRUE (library.isUserPresetFavourite (userId));
+            EXPECT_TRUE (library.getFavouritePresetIds().contains ("U" + userId));
+
+            library.setUserPresetFavourite (userId, false);
+            EXPECT_FALSE (library.isUserPresetFavourite (userId));
+            library.setFactoryPresetFavourite (3, false);
+        }
     }
 
     TEST_F (PresetLibraryTest, StarsAndRemovalAgreeWithHowAFavouriteWasWritten)

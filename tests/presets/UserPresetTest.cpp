@@ -2,6 +2,7 @@
 #include "core/RuvelloAudioProcessor.h"
 #include "core/StateMigration.h"
 #include "presets/PresetLibrary.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,12 @@ namespace
 {
     using namespace ruvello;
 
-    /** A library on a folder of its own under the temporary directory (a
-        random name: ctest runs tests in parallel processes), removed
-        afterwards: tests never touch the user's own presets. */
+    /** A library on a folder of its own under the temporary directory (made by
+        mkdtemp: ctest runs tests in parallel processes), removed afterwards:
+        tests never touch the user's own presets. */
     class UserPresets : public ::testing::Test
     {
     protected:
-        void TearDown() override { root.deleteRecursively(); }
-
         float valueOf (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
 
         void setPlain (const juce::String& id, float value)
@@ -58,8 +57,8 @@ namespace
 
         juce::ValueTree& state() { return processor.parameters.state; }
 
-        const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("RuvelloUserPresetTest-" + juce::Uuid().toString());
+        const test::TemporaryFolder ownFolder { "RuvelloUserPresetTest" };
+        const juce::File root = ownFolder.getFile();
         const juce::File folder = root.getChildFile ("Quillfen").getChildFile ("Presets");
         RuvelloAudioProcessor processor;
         PresetLibrary library { processor.parameters, folder };

@@ -5,14 +5,19 @@
 namespace ruvello::test
 {
 
-/** Counts heap allocations made by this thread while it lives. The test
-    binary replaces the global operator new, so nothing escapes it. */
+/** Counts the heap calls this thread makes while the guard lives: every
+    operator new and delete and every malloc, calloc, realloc and free (of a
+    non-null pointer), so an allocation by JUCE's HeapBlock counts as much as
+    one by a std::vector. Release builds count in the test binary's own
+    malloc family; the sanitizer build counts through the sanitizer's
+    allocation hooks. */
 class AllocationGuard
 {
 public:
     AllocationGuard() noexcept;
     ~AllocationGuard();
 
+    /** Heap calls (allocations and releases) since the guard was made. */
     std::size_t count() const noexcept;
 
     AllocationGuard (const AllocationGuard&) = delete;
