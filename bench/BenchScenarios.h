@@ -5,7 +5,11 @@
 #include "engine/EffectChain.h"
 #include "engine/StutterEngine.h"
 
+#include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cmath>
 #include <cstdint>
@@ -18,6 +22,15 @@ namespace ruvello::bench
 {
     constexpr double sampleRate = 48000.0;
     constexpr double tempo = 120.0;
+
+    /** Adds the minimum and maximum over repetitions to a benchmark's
+        statistics: on a busy machine the least disturbed repetition is the
+        one to compare (its minimum time, its largest xRealtime). */
+    inline void withExtremes (benchmark::internal::Benchmark* b)
+    {
+        b->ComputeStatistics ("min", [] (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); });
+        b->ComputeStatistics ("max", [] (const std::vector<double>& v) { return *std::max_element (v.begin(), v.end()); });
+    }
 
     /** Seeded noise, so every run times the same audio. */
     inline void fillWithNoise (juce::AudioBuffer<float>& buffer, unsigned seed)

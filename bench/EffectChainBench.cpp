@@ -202,9 +202,9 @@ namespace
     }
 }
 
-BENCHMARK (processorEveryEffectLoud)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
-BENCHMARK (processorEveryEffectSilentTail)->Unit (benchmark::kMicrosecond);
-BENCHMARK (effectChainLoud)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
-BENCHMARK (effectChainSilentTail)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorEveryEffectLoud)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorEveryEffectSilentTail)->Apply (ruvello::bench::withExtremes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (effectChainLoud)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (effectChainSilentTail)->Apply (ruvello::bench::withExtremes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (effectChainReset)->Arg (1)->Arg (110)->UseManualTime()->Iterations (100)->Unit (benchmark::kMicrosecond);
 BENCHMARK (juceReferenceChain)->Unit (benchmark::kMicrosecond);

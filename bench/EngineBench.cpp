@@ -190,9 +190,9 @@ namespace
     }
 }
 
-BENCHMARK (engineDefaultSettings)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
-BENCHMARK (engineHeavySettings)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
-BENCHMARK (processorDefaultSettings)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineDefaultSettings)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineHeavySettings)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorDefaultSettings)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
 // About 3 minutes of audio per block size, so the run sees a dozen loop restarts.
 BENCHMARK (engineWorstBlocks)->Arg (64)->Arg (128)->Arg (512)->UseManualTime()->Iterations (150000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (referenceJuceChain)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
