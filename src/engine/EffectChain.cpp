@@ -347,6 +347,7 @@ void EffectChain::reset() noexcept
     matchOutputPower = 0.0;
     matchGain = 1.0f;
     matchPrimed = false;
+    matchPowersTaken = false;
 
     delayLowPass.fill (0.0f);
     delayDcInput.fill (0.0f);
@@ -764,15 +765,15 @@ forcedinline float EffectChain::levelMatchGain (float inLeft, float inRight, flo
     const auto inputEnergy = ((double) inLeft * inLeft + (double) inRight * inRight) * 0.5;
     const auto hasSignal = inputEnergy > 1.0e-16;
 
-    if (matchInputPower <= 0.0)
-    {
-        if (hasSignal)
-            matchInputPower = inputEnergy;
-    }
-    else
-    {
+    // The powers start from the first sound after a reset. Flushed to 0
+    // after a long silence they glide back up from there, as they would from
+    // the tiny values the flush removed: taking them afresh would jump.
+    const auto takePowers = ! matchPowersTaken && hasSignal;
+
+    if (takePowers)
+        matchInputPower = inputEnergy;
+    else if (matchPowersTaken)
         matchInputPower = flushTinyPower (matchInputPower + (inputEnergy - matchInputPower) * matchInputCoefficient);
-    }
 
     // What the shaper alone does to a steady level: the tracker corrects only the rest.
     auto staticGain = 1.0;
@@ -788,10 +789,12 @@ forcedinline float EffectChain::levelMatchGain (float inLeft, float inRight, flo
 
     const auto outputEnergy = ((double) outLeft * outLeft + (double) outRight * outRight) * 0.5 * staticGain * staticGain;
 
-    if (matchOutputPower <= 0.0 && hasSignal)
+    if (takePowers)
         matchOutputPower = outputEnergy;
     else
         matchOutputPower = flushTinyPower (matchOutputPower + (outputEnergy - matchOutputPower) * matchInputCoefficient);
+
+    matchPowersTaken = matchPowersTaken || hasSignal;
 
     if (matchInputPower > 1.0e-16 && matchOutputPower > 1.0e-16)
     {

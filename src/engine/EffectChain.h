@@ -176,6 +176,7 @@ private:
     float matchGain = 1.0f;
     float matchInputCoefficient = 0.0f, matchFallCoefficient = 0.0f, matchRiseCoefficient = 0.0f;
     bool matchPrimed = false;
+    bool matchPowersTaken = false;   // since the last reset
     float distortToneCoefficient = 0.0f;
     float distortCachedC = -1.0f;
     double distortDrive = 1.0, distortKnee = 0.0, distortMakeUp = 1.0, distortBlendIn = 0.0;

@@ -810,4 +810,40 @@ TEST (EffectChain, SoftClipAntiderivativeIsContinuousAtTheKnee)
     }
 }
 
+TEST (EffectChain, DistortLevelMatchGlidesBackAfterLongSilence)
+{
+    // The matcher's powers decay through silence and are flushed to 0 after
+    // about 1.7 s of it; the sound that follows must be matched the same way
+    // whether or not the flush happened: gliding in over its 25 ms, not
+    // jumping to the level of its first sample.
+    const auto afterSilence = [] (double silenceSeconds)
+    {
+        ChainDriver driver (withMix (effect::distort, 60.0f, 1.0f));
+        const auto tone = [] (int k) { return 0.3f * std::cos (2.0f * pi * 220.0f * (float) k / (float) rate); };
+        driver.run (48000, tone, tone);
+        driver.runSilence ((int) (silenceSeconds * rate));
+
+        std::vector<float> left;
+        driver.run (2400, tone, tone, &left);
+        return left;
+    };
+
+    const auto unflushed = afterSilence (1.0);
+
+    for (const auto seconds : { 2.0, 4.0 })
+    {
+        SCOPED_TRACE (testing::Message() << seconds << " s of silence");
+        const auto flushed = afterSilence (seconds);
+
+        std::vector<float> difference (flushed.size());
+
+        for (size_t i = 0; i < flushed.size(); ++i)
+            difference[i] = flushed[i] - unflushed[i];
+
+        // Frames 0..240 are the first 5 ms, where a jump would show.
+        EXPECT_LT (peakIn (difference, 0, 240), 0.02f * peakIn (unflushed, 0, 240));
+        EXPECT_LT (rmsIn (difference, 0, 2400), 0.01f * rmsIn (unflushed, 0, 2400));
+    }
+}
+
 } // namespace ruvello
