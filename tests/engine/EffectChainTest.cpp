@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -843,6 +844,203 @@ TEST (EffectChain, DistortLevelMatchGlidesBackAfterLongSilence)
         // Frames 0..240 are the first 5 ms, where a jump would show.
         EXPECT_LT (peakIn (difference, 0, 240), 0.02f * peakIn (unflushed, 0, 240));
         EXPECT_LT (rmsIn (difference, 0, 2400), 0.01f * rmsIn (unflushed, 0, 2400));
+    }
+}
+
+TEST (EffectChain, LoFiHoldsEachValueForItsHoldLength)
+{
+    // Between two holds the low-pass approaches a fixed value, so its
+    // output's steps shrink by the same ratio every sample; a new held value
+    // breaks that ratio. The breaks fall every 1 + floor (31 a) samples.
+    struct Case
+    {
+        float amount;
+        int holdLength;
+    };
+
+    const Case cases[] = { { 100.0f, 32 }, { 50.0f, 16 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << c.amount);
+        ChainDriver driver (withMix (effect::loFi, c.amount, 1.0f));
+        driver.spanSeconds = 4096.0 / rate;   // a span of 4096 samples, a whole number of holds
+        std::vector<float> left;
+        driver.run (8192, sine (0.5f, 100.0f), sine (0.5f, 100.0f), &left);
+
+        // Past the amount and Mix ramps: the second span.
+        std::vector<double> step;
+
+        for (size_t n = 4096; n < left.size(); ++n)
+            step.push_back ((double) left[n] - left[n - 1]);
+
+        // The shrink ratio within a hold: the most common ratio of neighbouring steps.
+        std::vector<double> ratios;
+
+        for (size_t n = 1; n < step.size(); ++n)
+            if (std::abs (step[n - 1]) > 1.0e-3)
+                ratios.push_back (step[n] / step[n - 1]);
+
+        std::nth_element (ratios.begin(), ratios.begin() + (long) ratios.size() / 2, ratios.end());
+        const auto ratio = ratios[ratios.size() / 2];
+
+        int breaks = 0, misplaced = 0;
+
+        for (size_t n = 1; n < step.size(); ++n)
+        {
+            if (std::abs (step[n] - ratio * step[n - 1]) <= 1.0e-4)
+                continue;
+
+            ++breaks;
+            const auto offset = (int) ((4096 + n) % (size_t) c.holdLength);
+
+            // The frame's phase is worked out in floating point: a break may fall one sample either side.
+            if (offset > 1 && offset < c.holdLength - 1)
+                ++misplaced;
+        }
+
+        EXPECT_EQ (misplaced, 0);
+        EXPECT_GE (breaks, 4096 / c.holdLength * 9 / 10);
+        EXPECT_LE (breaks, 4096 / c.holdLength + 1);
+    }
+}
+
+TEST (EffectChain, FlangerAtAmountZeroHasNoFeedback)
+{
+    // The feedback is scaled by the amount: at 0 an impulse comes out once
+    // directly and once from the 0.5 to 1.5 ms tap, then nothing more,
+    // whatever the feedback control says; at 100 it keeps coming back.
+    struct Case
+    {
+        float amount;
+        float feedback;
+        bool repeats;
+    };
+
+    const Case cases[] = { { 0.0f, 150.0f, false }, { 0.0f, 0.0f, false }, { 100.0f, 150.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << c.amount << ", feedback " << c.feedback);
+        auto settings = withMix (effect::flanger, c.amount, 1.0f);
+        settings.flangerFeedback = c.feedback;
+        ChainDriver driver (settings);
+        driver.runSilence (4800);
+
+        const auto impulse = [] (int k) { return k == 0 ? 0.5f : 0.0f; };
+        std::vector<float> left;
+        driver.run (4800, impulse, impulse, &left);
+
+        EXPECT_FLOAT_EQ (left[0], 0.65f * 0.5f);
+
+        // The tap reaches back at most (0.004 m + 0.0015) s.
+        const auto tapEnd = (int) std::ceil ((0.004 * c.amount * 0.01 + 0.0015) * rate) + 3;
+        EXPECT_GT (peakIn (left, 1, tapEnd), 0.1f);
+
+        if (c.repeats)
+            EXPECT_GT (peakIn (left, tapEnd, 4800), 1.0e-3f);
+        else
+            EXPECT_EQ (peakIn (left, tapEnd, 4800), 0.0f);
+    }
+}
+
+TEST (EffectChain, ReverbPreDelayBelowHalfASampleIsBypassed)
+{
+    // The reverb's first return comes from line A, (0.07 f + 0.035) s after
+    // its input; a pre-delay of half a sample or more adds itself to that,
+    // anything shorter is not read back from the line at all.
+    const auto render = [] (float preDelayMs)
+    {
+        auto settings = withMix (effect::reverb, 45.0f, 1.0f);
+        settings.reverbPreDelay = preDelayMs;
+        ChainDriver driver (settings);
+        driver.runSilence (4800);
+
+        const auto impulse = [] (int k) { return k == 0 ? 0.5f : 0.0f; };
+        std::vector<float> left;
+        driver.run (6000, impulse, impulse, &left);
+        return left;
+    };
+
+    const auto firstReturn = [] (const std::vector<float>& x)
+    {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::abs (x[i]) > 1.0e-4f)
+                return (int) i;
+
+        return -1;
+    };
+
+    const auto lineA = (int) std::lround ((0.07 * 0.45 + 0.035) * rate);
+    const auto undelayed = render (0.0f);
+    ASSERT_NEAR (firstReturn (undelayed), lineA, 1);
+
+    struct Case
+    {
+        float preDelayMs;
+        bool bypassed;
+    };
+
+    const Case cases[] = { { 0.01f, true }, { 1.0f, false }, { 5.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "pre-delay " << c.preDelayMs << " ms");
+        const auto output = render (c.preDelayMs);
+
+        if (c.bypassed)
+        {
+            EXPECT_EQ (output, undelayed);
+        }
+        else
+        {
+            const auto preDelaySamples = (int) std::lround (c.preDelayMs * 0.001 * rate);
+            EXPECT_NEAR (firstReturn (output), lineA + preDelaySamples, 1);
+        }
+    }
+}
+
+TEST (EffectChain, DelayTimeMovesOnlyForChangesOfMoreThanEightSamples)
+{
+    // A new delay time is taken (and glided to over 20 ms) only when it is
+    // more than 8 samples from the current one: smaller changes leave the
+    // echo where it was.
+    struct Case
+    {
+        float newMs;
+        double echoAt;       // samples after the input
+        double tolerance;
+    };
+
+    const Case cases[] = {
+        { 250.0f, 12000.0, 2.0 },
+        { 250.15f, 12000.0, 2.0 },    // 7.2 samples: no move
+        { 251.0f, 12048.0, 9.0 },     // taken once 8 samples away, within 8 of the control
+        { 260.0f, 12480.0, 9.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "delay " << c.newMs << " ms");
+        auto settings = withMix (effect::delay, 250.0f, 1.0f);
+        ChainDriver driver (settings);
+        driver.runSilence (4800);
+
+        settings.effectAmounts[effect::delay] = c.newMs;
+        driver.chain.setParameters (settings, false);
+        driver.runSilence (9600);   // past the 40 ms amount ramp and any 20 ms glide
+
+        const auto impulse = [] (int k) { return k == 0 ? 0.5f : 0.0f; };
+        std::vector<float> left;
+        driver.run (13000, impulse, impulse, &left);
+
+        auto peakAt = 1;
+
+        for (int i = 1; i < (int) left.size(); ++i)
+            if (std::abs (left[(size_t) i]) > std::abs (left[(size_t) peakAt]))
+                peakAt = i;
+
+        EXPECT_NEAR (peakAt, c.echoAt, c.tolerance);
     }
 }
 
