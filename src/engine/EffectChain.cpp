@@ -32,7 +32,7 @@ namespace
     inline float smoothstep (float x) noexcept { return x * x * (3.0f - 2.0f * x); }
     inline double smoothstep (double x) noexcept { return x * x * (3.0 - 2.0 * x); }
 
-    inline float blend (float dry, float wet, float mix) noexcept
+    forcedinline float blend (float dry, float wet, float mix) noexcept
     {
         return dry + (wet - dry) * limit (mix, 0.0f, 1.0f);
     }
