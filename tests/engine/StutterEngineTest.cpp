@@ -624,5 +624,59 @@ namespace
             EXPECT_LT (distance, 1.0e-3);
         }
     }
+    TEST (StutterEngine, HostLoopRestartDeclicksTheRepeatUnlessTheProcessorDid)
+    {
+        // A loop restart empties the engine: the dry input comes straight
+        // through again. The repeat's last frame fades out over 4 ms on top
+        // of it, unless the processor has already faded the restart itself.
+        for (const auto skipDeclick : { false, true })
+        {
+            SCOPED_TRACE (skipDeclick ? "declick skipped" : "declicked");
+            EngineHarness h;
+            h.settings.mix = 1.0f;
+            h.settings.output = 0.0f;
+            h.play (120.0, 0.0);
+
+            const auto input = test::sine (2, 48000 + 960, 330.0, 0.3f);
+            juce::AudioBuffer<float> before (2, 48000);
+
+            for (int c = 0; c < 2; ++c)
+                before.copyFrom (c, 0, input, c, 0, 48000);
+
+            const auto played = h.run (before, 480);
+            ASSERT_GT (h.engine.sliceCaptureCount, 0);
+            const auto lastLeft = played.getSample (0, 47999);
+            ASSERT_GT (std::abs (lastLeft), 1.0e-3f);
+
+            juce::AudioBuffer<float> after (2, 960);
+
+            for (int c = 0; c < 2; ++c)
+                after.copyFrom (c, 0, input, c, 48000, 960);
+
+            h.transport.isLooping = true;
+            h.transport.loopWrapped = true;
+            h.transport.skipDeclick = skipDeclick;
+            h.transport.ppqPosition = 0.0;
+            const auto restarted = h.run (after, 480);
+
+            const auto declickFrames = (int) std::lround (0.004 * rate48k);
+            const auto in = [&after] (int k) { return after.getSample (0, k); };
+            const auto out = [&restarted] (int k) { return restarted.getSample (0, k); };
+
+            EXPECT_NEAR (out (0), skipDeclick ? in (0) : in (0) + lastLeft, 1.0e-4f);
+
+            auto previousExcess = std::abs (out (0) - in (0));
+
+            for (int k = 1; k < declickFrames; ++k)
+            {
+                const auto excess = std::abs (out (k) - in (k));
+                EXPECT_LE (excess, previousExcess + 1.0e-6f) << k;
+                previousExcess = excess;
+            }
+
+            for (int k = declickFrames; k < after.getNumSamples(); ++k)
+                ASSERT_NEAR (out (k), in (k), 1.0e-6f) << k;
+        }
+    }
 }
 } // namespace ruvello
