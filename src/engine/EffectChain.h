@@ -223,6 +223,12 @@ private:
     int reverbZeroWrites = 0;
     int reverbRestLength = 1;
 
+    // Whether the last frame found the delay and the reverb at rest, and
+    // whether both rest with nothing gliding, so that later frames may skip them.
+    bool delayRested = false;
+    bool reverbRested = false;
+    bool tailsAsleep = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
 };
 

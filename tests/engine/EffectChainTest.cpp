@@ -1044,4 +1044,65 @@ TEST (EffectChain, DelayTimeMovesOnlyForChangesOfMoreThanEightSamples)
     }
 }
 
+TEST (EffectChain, ResumingTailsSoundAsIfTheyHadRunEveryFrame)
+{
+    // While the delay and the reverb rest, frames skip them; a chain asked
+    // for its display on every frame runs them in full on every frame. Both
+    // must give the same samples, bit for bit, through rests, wake-ups by
+    // sound and by settings, glides and Follow.
+    struct Step
+    {
+        int frames;
+        float delayMix, reverbMix, delayMs, reverbSize;
+        bool loud, keepRunning;
+    };
+
+    const Step steps[] = {
+        { 48000, 0.0f, 0.0f, 250.0f, 45.0f, true, false },    // input faded out of the tails
+        { 60000, 0.0f, 0.0f, 250.0f, 45.0f, true, false },    // lines silent: asleep
+        { 9600, 0.0f, 0.0f, 400.0f, 80.0f, true, false },     // times moved while asleep
+        { 24000, 0.6f, 0.0f, 400.0f, 80.0f, true, false },    // delay brought in
+        { 60000, 0.0f, 0.0f, 401.0f, 80.0f, false, false },   // silence, then asleep again
+        { 24000, 0.0f, 0.7f, 120.0f, 20.0f, true, true },     // kept running, reverb in
+    };
+
+    EffectChain asleep, awake;
+    asleep.prepare (rate);
+    awake.prepare (rate);
+    std::array<float, numFollowTargets> display {};
+    std::mt19937 random (7u);
+    std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+    std::int64_t frame = 0;
+    auto differing = 0;
+
+    for (const auto& step : steps)
+    {
+        auto settings = withMix (effect::delay, step.delayMs, step.delayMix);
+        settings.effectAmounts[effect::reverb] = step.reverbSize;
+        settings.effectMixes[effect::reverb] = step.reverbMix;
+        settings.effectAmounts[effect::distort] = 30.0f;
+
+        for (int k = 0; k < step.frames; ++k, ++frame)
+        {
+            // One settings call per 512-frame block, as the engine makes.
+            if (k % 512 == 0)
+            {
+                asleep.setParameters (settings, step.keepRunning);
+                awake.setParameters (settings, step.keepRunning);
+            }
+
+            const auto in = step.loud ? sample (random) : 0.0f;
+            auto l1 = in, r1 = -in, l2 = in, r2 = -in;
+            const auto phase = (double) (frame % 24000) / 24000.0;
+            asleep.processFrame (l1, r1, phase, phase, 0.5, nullptr, nullptr);
+            awake.processFrame (l2, r2, phase, phase, 0.5, nullptr, display.data());
+
+            if (l1 != l2 || r1 != r2)
+                ++differing;
+        }
+    }
+
+    EXPECT_EQ (differing, 0);
+}
+
 } // namespace ruvello
