@@ -1,5 +1,4 @@
-#include "core/RuvelloAudioProcessor.h"
-#include "engine/StutterEngine.h"
+#include "BenchScenarios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,62 +9,10 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr double tempo = 120.0;
-
-    /** Seeded noise with a loud transient every 0.3 s, so onsets, transient
-        tests and crossfades all see realistic material. */
-    juce::AudioBuffer<float> noiseWithTransients (int length, unsigned seed)
-    {
-        juce::AudioBuffer<float> buffer (2, length);
-        std::mt19937 random (seed);
-        std::uniform_real_distribution<float> sample (-0.2f, 0.2f);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < length; ++i)
-            {
-                const auto sinceHit = i % 14400;
-                const auto envelope = sinceHit < 2400 ? 1.0f + 3.0f * (1.0f - (float) sinceHit / 2400.0f) : 1.0f;
-                buffer.setSample (c, i, sample (random) * envelope);
-            }
-
-        return buffer;
-    }
-
-    ruvello::TransportState playingAt (double ppq)
-    {
-        ruvello::TransportState t;
-        t.bpm = tempo;
-        t.ppqPosition = ppq;
-        t.hasPosition = true;
-        t.ppqValid = true;
-        t.isPlaying = true;
-        return t;
-    }
-
-    /** Cycles through a long stretch of input block by block. */
-    struct InputCycle
-    {
-        explicit InputCycle (int blockSize) : source (noiseWithTransients (48000 * 20, 1234u)), block (2, blockSize) {}
-
-        juce::AudioBuffer<float>& next()
-        {
-            const auto n = block.getNumSamples();
-
-            if (position + n > source.getNumSamples())
-                position = 0;
-
-            for (int c = 0; c < 2; ++c)
-                block.copyFrom (c, 0, source, c, position, n);
-
-            position += n;
-            return block;
-        }
-
-        juce::AudioBuffer<float> source;
-        juce::AudioBuffer<float> block;
-        int position = 0;
-    };
+    using ruvello::bench::sampleRate;
+    using ruvello::bench::tempo;
+    using ruvello::bench::playingAt;
+    using ruvello::bench::InputCycle;
 
     /** CPU time of this thread: unlike the wall clock it leaves out the
         time the scheduler gives to other processes. */
@@ -76,41 +23,28 @@ namespace
         return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
     }
 
-    /** The settings snapshot of a processor whose parameters are all at
-        their defaults (an empty EngineSettings would leave every effect
-        amount at 0, which the parameters' defaults are not). */
     ruvello::EngineSettings defaultParameterSettings()
     {
-        ruvello::RuvelloAudioProcessor processor;
-        return processor.readEngineSettings();
+        return ruvello::bench::parameterSettings (false);
     }
 
-    /** StutterEngine::process alone, default parameters, host playing at 120 BPM. */
-    void engineDefaultSettings (benchmark::State& state)
+    /** StutterEngine::process alone, host playing at 120 BPM, with the
+        parameters' default settings or the heavy processor's. */
+    void engineSettingsTimed (benchmark::State& state, bool heavy)
     {
         const auto blockSize = (int) state.range (0);
-
-        ruvello::StutterEngine engine;
-        ruvello::StutterDisplayState display;
-        const auto settings = defaultParameterSettings();
-        engine.prepare (sampleRate, blockSize, 2);
-
-        InputCycle input (blockSize);
-        auto ppq = 0.0;
-        const auto beatsPerBlock = blockSize * tempo / (60.0 * sampleRate);
+        ruvello::bench::EngineSetUp setUp (blockSize, heavy);
 
         for (auto _ : state)
-        {
-            auto& block = input.next();
-            engine.process (block, settings, playingAt (ppq), display);
-            ppq += beatsPerBlock;
-            benchmark::DoNotOptimize (block.getReadPointer (0));
-        }
+            benchmark::DoNotOptimize (setUp.processNext().getReadPointer (0));
 
         const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
         state.counters["xRealtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-        state.counters["captures"] = engine.sliceCaptureCount;
+        state.counters["captures"] = setUp.engine.sliceCaptureCount;
     }
+
+    void engineDefaultSettings (benchmark::State& state) { engineSettingsTimed (state, false); }
+    void engineHeavySettings (benchmark::State& state) { engineSettingsTimed (state, true); }
 
     /** The whole processBlock with a playing host, default parameters. */
     void processorDefaultSettings (benchmark::State& state)
@@ -256,8 +190,9 @@ namespace
     }
 }
 
-BENCHMARK (engineDefaultSettings)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
-BENCHMARK (processorDefaultSettings)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineDefaultSettings)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (engineHeavySettings)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processorDefaultSettings)->Apply (ruvello::bench::withExtremes)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
 // About 3 minutes of audio per block size, so the run sees a dozen loop restarts.
 BENCHMARK (engineWorstBlocks)->Arg (64)->Arg (128)->Arg (512)->UseManualTime()->Iterations (150000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (referenceJuceChain)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);

@@ -95,9 +95,7 @@ RuvelloAudioProcessor::RuvelloAudioProcessor()
     displayState.gateLevel = 1.0f;
     displayState.resetFollowValues();
 
-    for (size_t k = 0; k < followRawValues.size(); ++k)
-        for (size_t column = 0; column < followRawValues[k].size(); ++column)
-            followRawValues[k][column] = parameters.getRawParameterValue (followParameterIds[k][column]);
+    cacheRawValues();
 
     dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     dryWetMixer.setWetMixProportion (1.0f);
@@ -113,6 +111,72 @@ RuvelloAudioProcessor::RuvelloAudioProcessor()
 }
 
 RuvelloAudioProcessor::~RuvelloAudioProcessor() = default;
+
+void RuvelloAudioProcessor::cacheRawValues()
+{
+    const auto find = [this] (const char* id) -> RawValues::Value
+    {
+        const auto* value = parameters.getRawParameterValue (id);
+        jassert (value != nullptr);
+        return value;
+    };
+
+    auto& r = raw;
+    r.power = find (ids::power);
+    r.freeze = find (ids::freeze);
+    r.reverse = find (ids::reverse);
+    r.extendLoop = find (ids::extendLoop);
+    r.rate = find (ids::rate);
+    r.refresh = find (ids::refresh);
+    r.mode = find (ids::mode);
+    r.freeTime = find (ids::freeTime);
+    r.gate = find (ids::gate);
+    r.gateMix = find (ids::gateMix);
+    r.gateAttack = find (ids::gateAttack);
+    r.gateRelease = find (ids::gateRelease);
+    r.smooth = find (ids::smooth);
+    r.smoothMix = find (ids::smoothMix);
+    r.filter = find (ids::filter);
+    r.filterMix = find (ids::filterMix);
+    r.lowPassResonance = find (ids::lowPassResonance);
+    r.lowPassSlope = find (ids::lowPassSlope);
+    r.highPassResonance = find (ids::highPassResonance);
+    r.highPassSlope = find (ids::highPassSlope);
+    r.width = find (ids::width);
+    r.widthMix = find (ids::widthMix);
+    r.mix = find (ids::mix);
+    r.output = find (ids::output);
+    r.sliceFadeIn = find (ids::sliceFadeIn);
+    r.sliceFadeOut = find (ids::sliceFadeOut);
+    r.fadeCurve = find (ids::fadeCurve);
+    r.distortTone = find (ids::distortTone);
+    r.vibratoDepth = find (ids::vibratoDepth);
+    r.tremoloDepth = find (ids::tremoloDepth);
+    r.flangerRate = find (ids::flangerRate);
+    r.flangerFeedback = find (ids::flangerFeedback);
+    r.phaserRate = find (ids::phaserRate);
+    r.phaserStages = find (ids::phaserStages);
+    r.delayFeedback = find (ids::delayFeedback);
+    r.delayPingPong = find (ids::delayPingPong);
+    r.reverbPreDelay = find (ids::reverbPreDelay);
+    r.reverbDiffusion = find (ids::reverbDiffusion);
+    r.input = find (ids::input);
+    r.autoStutterEnabled = find (ids::autoStutterEnabled);
+    r.autoStutterFrom = find (ids::autoStutterFrom);
+    r.autoStutterTo = find (ids::autoStutterTo);
+    r.autoStutterGridSync = find (ids::autoStutterGridSync);
+    r.autoStutterMovement = find (ids::autoStutterMovement);
+
+    for (size_t e = 0; e < (size_t) numEffects; ++e)
+    {
+        r.effectAmounts[e] = find (effectAmountIds[e]);
+        r.effectMixes[e] = find (effectMixIds[e]);
+    }
+
+    for (size_t k = 0; k < r.follow.size(); ++k)
+        for (size_t column = 0; column < r.follow[k].size(); ++column)
+            r.follow[k][column] = find (followParameterIds[k][column]);
+}
 
 //==============================================================================
 const juce::String RuvelloAudioProcessor::getName() const { return "Ruvello"; }
@@ -175,7 +239,7 @@ void RuvelloAudioProcessor::setStateInformation (const void* data, int sizeInByt
 //==============================================================================
 float RuvelloAudioProcessor::inputGainTarget() const noexcept
 {
-    const auto db = parameters.getRawParameterValue (ids::input)->load();
+    const auto db = raw.input->load();
     return db > -100.0f ? std::pow (10.0f, 0.05f * db) : 0.0f;
 }
 
@@ -389,31 +453,29 @@ void RuvelloAudioProcessor::runAutoStutter (juce::AudioBuffer<float>& buffer, co
 
 juce::File RuvelloAudioProcessor::exportDraggedSlice()
 {
-    const auto raw = [this] (juce::StringRef id) { return parameters.getRawParameterValue (id)->load(); };
     const auto rates = rateChoiceNames();
 
     SliceExportSettings settings;
-    settings.rateName = rates[juce::jlimit (0, rates.size() - 1, (int) raw (ids::rate))];
-    settings.reverse = raw (ids::reverse) >= 0.5f;
-    settings.fadeInMs = raw (ids::sliceFadeIn);
-    settings.fadeOutMs = raw (ids::sliceFadeOut);
+    settings.rateName = rates[juce::jlimit (0, rates.size() - 1, (int) raw.rate->load())];
+    settings.reverse = raw.reverse->load() >= 0.5f;
+    settings.fadeInMs = raw.sliceFadeIn->load();
+    settings.fadeOutMs = raw.sliceFadeOut->load();
     settings.temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     return exportSlice (engine.snapshot, settings);
 }
 
 AutoStutterSettings RuvelloAudioProcessor::readAutoStutterSettings() const
 {
-    const auto raw = [this] (juce::StringRef id) { return parameters.getRawParameterValue (id)->load(); };
     const auto mode = timingMode.mode.load();
 
     AutoStutterSettings a;
-    a.enabled = raw (ids::autoStutterEnabled) >= 0.5f;
-    a.from = (int) raw (ids::autoStutterFrom);
-    a.to = (int) raw (ids::autoStutterTo);
+    a.enabled = raw.autoStutterEnabled->load() >= 0.5f;
+    a.from = (int) raw.autoStutterFrom->load();
+    a.to = (int) raw.autoStutterTo->load();
     a.triplet = mode == 1;
     a.dotted = mode == 2;
-    a.gridSync = raw (ids::autoStutterGridSync) >= 0.5f;
-    a.movement = (int) raw (ids::autoStutterMovement);
+    a.gridSync = raw.autoStutterGridSync->load() >= 0.5f;
+    a.movement = (int) raw.autoStutterMovement->load();
     return a;
 }
 

@@ -82,6 +82,9 @@ public:
     RelaxedAtomic<int> autoStutterDisplayStep { -1 };
 
 private:
+    /** Looks up every value in `raw`. [constructor] */
+    void cacheRawValues();
+
     /** Input gain of the "input" parameter: exactly 0 at -100 dB or below. */
     float inputGainTarget() const noexcept;
 
@@ -113,7 +116,23 @@ private:
     /** The Auto Stutter settings of this block. [audio thread] */
     AutoStutterSettings readAutoStutterSettings() const;
 
-    std::array<std::array<std::atomic<float>*, 5>, numFollowTargets> followRawValues {};
+    /** The values of the parameters the audio thread reads, looked up by
+        id once at construction: a lookup by id costs a string search each. */
+    struct RawValues
+    {
+        using Value = const std::atomic<float>*;
+
+        Value power, freeze, reverse, extendLoop, rate, refresh, mode, freeTime, gate, gateMix, gateAttack,
+              gateRelease, smooth, smoothMix, filter, filterMix, lowPassResonance, lowPassSlope,
+              highPassResonance, highPassSlope, width, widthMix, mix, output, sliceFadeIn, sliceFadeOut,
+              fadeCurve, distortTone, vibratoDepth, tremoloDepth, flangerRate, flangerFeedback, phaserRate,
+              phaserStages, delayFeedback, delayPingPong, reverbPreDelay, reverbDiffusion, input,
+              autoStutterEnabled, autoStutterFrom, autoStutterTo, autoStutterGridSync, autoStutterMovement;
+        std::array<Value, numEffects> effectAmounts, effectMixes;
+        std::array<std::array<Value, 5>, numFollowTargets> follow;
+    };
+
+    RawValues raw {};
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain;
     juce::dsp::DryWetMixer<float> dryWetMixer;

@@ -6,70 +6,69 @@ namespace ruvello
 
 EngineSettings RuvelloAudioProcessor::readEngineSettings() const
 {
-    // Ids go in as string literals through juce::StringRef: the lookup
-    // compares characters and builds nothing, so the audio thread never allocates.
-    const auto raw = [this] (juce::StringRef id) { return parameters.getRawParameterValue (id)->load(); };
-    const auto isOn = [&raw] (juce::StringRef id) { return raw (id) >= 0.5f; };
-    const auto index = [&raw] (juce::StringRef id) { return (int) raw (id); };
-    const auto proportion = [&raw] (juce::StringRef id) { return raw (id) * 0.01f; };
+    // Every value through a pointer looked up once: no string search per block.
+    const auto& r = raw;
+    const auto isOn = [] (RawValues::Value v) { return v->load() >= 0.5f; };
+    const auto index = [] (RawValues::Value v) { return (int) v->load(); };
+    const auto proportion = [] (RawValues::Value v) { return v->load() * 0.01f; };
 
     EngineSettings s;
 
-    s.power = isOn (ids::power);
-    s.freeze = isOn (ids::freeze);
-    s.reverse = isOn (ids::reverse);
-    s.extendLoop = isOn (ids::extendLoop);
-    s.rate = index (ids::rate);
-    s.refresh = index (ids::refresh);
-    s.mode = index (ids::mode);
-    s.freeTime = raw (ids::freeTime);
-    s.gate = proportion (ids::gate);
-    s.gateMix = proportion (ids::gateMix);
-    s.gateAttack = raw (ids::gateAttack);
-    s.gateRelease = raw (ids::gateRelease);
-    s.smooth = raw (ids::smooth);
-    s.smoothMix = proportion (ids::smoothMix);
-    s.filter = proportion (ids::filter);
-    s.filterMix = proportion (ids::filterMix);
-    s.lowPassResonance = proportion (ids::lowPassResonance);
-    s.lowPassSlope = index (ids::lowPassSlope);
-    s.highPassResonance = proportion (ids::highPassResonance);
-    s.highPassSlope = index (ids::highPassSlope);
-    s.width = proportion (ids::width);
-    s.widthMix = proportion (ids::widthMix);
-    s.mix = proportion (ids::mix);
-    s.output = raw (ids::output);
-    s.sliceFadeIn = raw (ids::sliceFadeIn);
-    s.sliceFadeOut = raw (ids::sliceFadeOut);
+    s.power = isOn (r.power);
+    s.freeze = isOn (r.freeze);
+    s.reverse = isOn (r.reverse);
+    s.extendLoop = isOn (r.extendLoop);
+    s.rate = index (r.rate);
+    s.refresh = index (r.refresh);
+    s.mode = index (r.mode);
+    s.freeTime = r.freeTime->load();
+    s.gate = proportion (r.gate);
+    s.gateMix = proportion (r.gateMix);
+    s.gateAttack = r.gateAttack->load();
+    s.gateRelease = r.gateRelease->load();
+    s.smooth = r.smooth->load();
+    s.smoothMix = proportion (r.smoothMix);
+    s.filter = proportion (r.filter);
+    s.filterMix = proportion (r.filterMix);
+    s.lowPassResonance = proportion (r.lowPassResonance);
+    s.lowPassSlope = index (r.lowPassSlope);
+    s.highPassResonance = proportion (r.highPassResonance);
+    s.highPassSlope = index (r.highPassSlope);
+    s.width = proportion (r.width);
+    s.widthMix = proportion (r.widthMix);
+    s.mix = proportion (r.mix);
+    s.output = r.output->load();
+    s.sliceFadeIn = r.sliceFadeIn->load();
+    s.sliceFadeOut = r.sliceFadeOut->load();
 
     for (size_t i = 0; i < (size_t) numEffects; ++i)
     {
         if (isLegacyEffect ((int) i))
             continue;
 
-        s.effectAmounts[i] = raw (effectAmountIds[i]);
-        s.effectMixes[i] = proportion (effectMixIds[i]);
+        s.effectAmounts[i] = r.effectAmounts[i]->load();
+        s.effectMixes[i] = proportion (r.effectMixes[i]);
     }
 
-    s.fadeCurve = raw (ids::fadeCurve);
-    s.distortTone = raw (ids::distortTone);
-    s.vibratoDepth = raw (ids::vibratoDepth);
-    s.tremoloDepth = raw (ids::tremoloDepth);
-    s.flangerRate = raw (ids::flangerRate);
-    s.flangerFeedback = raw (ids::flangerFeedback);
-    s.phaserRate = raw (ids::phaserRate);
-    s.phaserStageCount = 2 * index (ids::phaserStages) + 2;
-    s.delayFeedback = raw (ids::delayFeedback);
-    s.delayPingPong = isOn (ids::delayPingPong);
-    s.reverbPreDelay = raw (ids::reverbPreDelay);
-    s.reverbDiffusion = raw (ids::reverbDiffusion);
+    s.fadeCurve = r.fadeCurve->load();
+    s.distortTone = r.distortTone->load();
+    s.vibratoDepth = r.vibratoDepth->load();
+    s.tremoloDepth = r.tremoloDepth->load();
+    s.flangerRate = r.flangerRate->load();
+    s.flangerFeedback = r.flangerFeedback->load();
+    s.phaserRate = r.phaserRate->load();
+    s.phaserStageCount = 2 * index (r.phaserStages) + 2;
+    s.delayFeedback = r.delayFeedback->load();
+    s.delayPingPong = isOn (r.delayPingPong);
+    s.reverbPreDelay = r.reverbPreDelay->load();
+    s.reverbDiffusion = r.reverbDiffusion->load();
 
     for (size_t k = 0; k < (size_t) numFollowTargets; ++k)
     {
         if (isLegacyFollowTarget ((int) k))
             continue;
 
-        const auto& values = followRawValues[k];
+        const auto& values = r.follow[k];
         const auto rawFollow = [&values] (int column)
         {
             const auto* value = values[(size_t) column];

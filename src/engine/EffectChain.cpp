@@ -32,7 +32,7 @@ namespace
     inline float smoothstep (float x) noexcept { return x * x * (3.0f - 2.0f * x); }
     inline double smoothstep (double x) noexcept { return x * x * (3.0 - 2.0 * x); }
 
-    inline float blend (float dry, float wet, float mix) noexcept
+    forcedinline float blend (float dry, float wet, float mix) noexcept
     {
         return dry + (wet - dry) * limit (mix, 0.0f, 1.0f);
     }
@@ -347,6 +347,7 @@ void EffectChain::reset() noexcept
     matchOutputPower = 0.0;
     matchGain = 1.0f;
     matchPrimed = false;
+    matchPowersTaken = false;
 
     delayLowPass.fill (0.0f);
     delayDcInput.fill (0.0f);
@@ -372,6 +373,7 @@ void EffectChain::reset() noexcept
     tailRamp.setCurrentAndTargetValue (0.0f);
     tailRamp.setTargetValue (1.0f);
     fadeRamp.setCurrentAndTargetValue (1.0f);
+    tailsAsleep = false;
 }
 
 void EffectChain::resetTailTimes() noexcept
@@ -420,7 +422,9 @@ void EffectChain::setParameters (const EngineSettings& settings, bool keepRunnin
     const auto tailsAudible = settings.effectMixes[effect::delay] > 1.0e-4f
                            || settings.effectMixes[effect::reverb] > 1.0e-4f
                            || keepRunning;
-    retarget (tailRamp, tailsAudible ? 1.0f : 0.0f);
+    // Anything that moved wakes the tails until a frame finds them at rest again.
+    if (retarget (tailRamp, tailsAudible ? 1.0f : 0.0f) || moved)
+        tailsAsleep = false;
 }
 
 forcedinline EffectParameter EffectChain::withFollow (int effectIndex, EffectParameter result,
@@ -525,8 +529,36 @@ void EffectChain::processFrame (float& left, float& right, double slicePhase, do
     processTremolo (left, right, lfoPhase, span, follow, display);
     processFlanger (left, right, lfoPhase, span, follow, display);
     processPhaser (left, right, lfoPhase, span, follow, display);
-    processDelay (left, right, tail, follow, display);
-    processReverb (left, right, tail, follow, display);
+    // Delay and reverb asleep (silent lines and memories, their input faded
+    // out, nothing gliding or moving): a frame only moves their indices on
+    // and blends in their silence by Mix, as their own resting frames do.
+    const auto tailsFollowed = follow != nullptr && (follow->weights[followTarget::delay] > 0.0f
+                                                     || follow->weights[followTarget::reverb] > 0.0f);
+
+    if (tailsAsleep && controlRampFrames <= 0 && display == nullptr && ! tailsFollowed
+        && tail * left == 0.0f && tail * right == 0.0f)
+    {
+        advanceLine (delayLine);
+        advanceLine (preDelayLine);
+        advanceLine (reverbLineA);
+        advanceLine (reverbLineB);
+
+        const auto delayMix = mixRamps[effect::delay].getCurrentValue();
+        left = blend (left, 0.0f, delayMix);
+        right = blend (right, 0.0f, delayMix);
+
+        const auto reverbMix = mixRamps[effect::reverb].getCurrentValue();
+        left = blend (left, 0.0f, reverbMix);
+        right = blend (right, 0.0f, reverbMix);
+    }
+    else
+    {
+        processDelay (left, right, tail, follow, display);
+        processReverb (left, right, tail, follow, display);
+        // Only with every amount at rest: a moving one could start a glide.
+        tailsAsleep = delayRested && reverbRested && delayGlideCountdown <= 0 && reverbGlideCountdown <= 0
+                   && controlRampFrames <= 0;
+    }
 
     left = softClip (left);
     right = softClip (right);
@@ -764,15 +796,15 @@ forcedinline float EffectChain::levelMatchGain (float inLeft, float inRight, flo
     const auto inputEnergy = ((double) inLeft * inLeft + (double) inRight * inRight) * 0.5;
     const auto hasSignal = inputEnergy > 1.0e-16;
 
-    if (matchInputPower <= 0.0)
-    {
-        if (hasSignal)
-            matchInputPower = inputEnergy;
-    }
-    else
-    {
+    // The powers start from the first sound after a reset. Flushed to 0
+    // after a long silence they glide back up from there, as they would from
+    // the tiny values the flush removed: taking them afresh would jump.
+    const auto takePowers = ! matchPowersTaken && hasSignal;
+
+    if (takePowers)
+        matchInputPower = inputEnergy;
+    else if (matchPowersTaken)
         matchInputPower = flushTinyPower (matchInputPower + (inputEnergy - matchInputPower) * matchInputCoefficient);
-    }
 
     // What the shaper alone does to a steady level: the tracker corrects only the rest.
     auto staticGain = 1.0;
@@ -788,10 +820,12 @@ forcedinline float EffectChain::levelMatchGain (float inLeft, float inRight, flo
 
     const auto outputEnergy = ((double) outLeft * outLeft + (double) outRight * outRight) * 0.5 * staticGain * staticGain;
 
-    if (matchOutputPower <= 0.0 && hasSignal)
+    if (takePowers)
         matchOutputPower = outputEnergy;
     else
         matchOutputPower = flushTinyPower (matchOutputPower + (outputEnergy - matchOutputPower) * matchInputCoefficient);
+
+    matchPowersTaken = matchPowersTaken || hasSignal;
 
     if (matchInputPower > 1.0e-16 && matchOutputPower > 1.0e-16)
     {
@@ -1004,6 +1038,7 @@ forcedinline void EffectChain::processPhaser (float& left, float& right, double 
 //==============================================================================
 forcedinline void EffectChain::processDelay (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
 {
+    delayRested = false;
     const auto parameter = frameParameter (effect::delay, follow, display);
     const auto& line = lineSamples[delayLine];
     const auto n = lineLengths[delayLine];
@@ -1036,6 +1071,7 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
         && delayDipCountdown[0] <= 0 && delayDipCountdown[1] <= 0)
     {
         delayLowPass = { 0.0f, 0.0f };
+        delayRested = true;
         advanceLine (delayLine);
 
         if (isGliding && --delayGlideCountdown <= 0)
@@ -1118,6 +1154,7 @@ forcedinline void EffectChain::processDelay (float& left, float& right, float ta
 
 forcedinline void EffectChain::processReverb (float& left, float& right, float tailGain, const FollowOutput* follow, float* display) noexcept
 {
+    reverbRested = false;
     const auto parameter = frameParameter (effect::reverb, follow, display);
     const auto rate = (float) sampleRate;
     const auto f = limit (finiteOr (parameter.amount * 0.01f, 0.0f), 0.0f, 1.0f);
@@ -1152,6 +1189,7 @@ forcedinline void EffectChain::processReverb (float& left, float& right, float t
         && reverbLowPass[2] == 0.0f && reverbLowPass[3] == 0.0f)
     {
         reverbLowPass = { 0.0f, 0.0f, 0.0f, 0.0f };
+        reverbRested = true;
         advanceLine (preDelayLine);
         advanceLine (reverbLineA);
         advanceLine (reverbLineB);

@@ -176,6 +176,7 @@ private:
     float matchGain = 1.0f;
     float matchInputCoefficient = 0.0f, matchFallCoefficient = 0.0f, matchRiseCoefficient = 0.0f;
     bool matchPrimed = false;
+    bool matchPowersTaken = false;   // since the last reset
     float distortToneCoefficient = 0.0f;
     float distortCachedC = -1.0f;
     double distortDrive = 1.0, distortKnee = 0.0, distortMakeUp = 1.0, distortBlendIn = 0.0;
@@ -221,6 +222,12 @@ private:
     int delayZeroWrites = 0;
     int reverbZeroWrites = 0;
     int reverbRestLength = 1;
+
+    // Whether the last frame found the delay and the reverb at rest, and
+    // whether both rest with nothing gliding, so that later frames may skip them.
+    bool delayRested = false;
+    bool reverbRested = false;
+    bool tailsAsleep = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
 };

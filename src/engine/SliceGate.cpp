@@ -78,6 +78,17 @@ float SliceGate::process (const EngineSettings& settings, float slicePhase, floa
     slew = std::clamp (finiteOr (slew, 1.0f), 1.0e-6f, 1.0f);
     const auto wasFollowActive = followActive;
 
+    // Open at 100 % without Follow and with nothing settling, in the same
+    // slice: the window is 1 at every index, so the level stays at 1.
+    if (initialized && ! followActive && ! settling && ! (lastPhase > phase + 1.0e-6f) && settings.gate >= 1.0f)
+    {
+        velocity = 1.0f - level;
+        level = 1.0f;
+        slewing = false;
+        lastPhase = phase;
+        return level;
+    }
+
     if (! initialized || lastPhase > phase + 1.0e-6f)
     {
         const auto& f = settings.follow[(std::size_t) followTarget::gate];

@@ -901,10 +901,19 @@ void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, const SampleCont
     // A linear ramp may overshoot its target by a rounding error; the
     // square roots below must never see a negative argument.
     const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
-    const auto wetGain = std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f));
+    const auto dryLaw = ! sliceValid ? 0 : (firstSliceFade ? 1 : 2);
 
-    const auto dryFactor = ! sliceValid ? 0.0f : (firstSliceFade ? smoothstep (a) : smoothstep (running));
-    const auto dryGain = std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f));
+    // With the ramps at rest the gains and their square roots stay as they were.
+    if (a != outputGains.a || running != outputGains.running || mix != outputGains.mix || dryLaw != outputGains.dryLaw)
+    {
+        const auto dryFactor = dryLaw == 0 ? 0.0f : (dryLaw == 1 ? smoothstep (a) : smoothstep (running));
+        outputGains = { a, running, mix, dryLaw,
+                        std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f)),
+                        std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f)) };
+    }
+
+    const auto wetGain = outputGains.wet;
+    const auto dryGain = outputGains.dry;
 
     std::array<float, 2> wet { wetGain * x.left, wetGain * x.right };
 

@@ -305,6 +305,16 @@ private:
 
     DivisionLengths divisions;
 
+    /** The output's wet and dry gains and the ramp values they were worked out for. */
+    struct OutputGains
+    {
+        float a = -1.0f, running = -1.0f, mix = -1.0f;
+        int dryLaw = -1;
+        float wet = 0.0f, dry = 1.0f;
+    };
+
+    OutputGains outputGains;
+
     /** Samples each slot's last capture wrote: clearing a slot costs what was written. */
     std::array<int, 2> slotUsed {};
 

@@ -85,6 +85,7 @@ void SweepFilter::updateCoefficients() noexcept
 
     lowCoefficient = (float) std::exp (-twoPi * lowCutoffHz / sampleRate);
     highCoefficient = (float) std::exp (-twoPi * highCutoffHz / sampleRate);
+    coefficientPosition = position;
 }
 
 void SweepFilter::flushStates() noexcept
@@ -182,9 +183,13 @@ void SweepFilter::processFrame (float& left, float& right, float followPosition,
     lowSlopeRamp.getNextValue();
     highSlopeRamp.getNextValue();
 
+    // A position at rest keeps its coefficients: two powers and two
+    // exponentials saved whenever neither the ramp nor Follow moves it.
     if (--coefficientCountdown <= 0)
     {
-        updateCoefficients();
+        if (position != coefficientPosition)
+            updateCoefficients();
+
         coefficientCountdown = coefficientInterval;
     }
 

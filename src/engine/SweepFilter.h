@@ -60,6 +60,7 @@ private:
     float lowCoefficient = 0.0f;
     float highCoefficient = 0.0f;
     int coefficientCountdown = 0;
+    float coefficientPosition = 0.0f;   // the position the coefficients were worked out for
     float position = 0.0f;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -808,6 +809,300 @@ TEST (EffectChain, SoftClipAntiderivativeIsContinuousAtTheKnee)
         const auto cubic = 1.5 * x - 0.5 * x * x * x;
         EXPECT_NEAR (slope, cubic + knee * (x - cubic), 1.0e-6);
     }
+}
+
+TEST (EffectChain, DistortLevelMatchGlidesBackAfterLongSilence)
+{
+    // The matcher's powers decay through silence and are flushed to 0 after
+    // about 1.7 s of it; the sound that follows must be matched the same way
+    // whether or not the flush happened: gliding in over its 25 ms, not
+    // jumping to the level of its first sample.
+    const auto afterSilence = [] (double silenceSeconds)
+    {
+        ChainDriver driver (withMix (effect::distort, 60.0f, 1.0f));
+        const auto tone = [] (int k) { return 0.3f * std::cos (2.0f * pi * 220.0f * (float) k / (float) rate); };
+        driver.run (48000, tone, tone);
+        driver.runSilence ((int) (silenceSeconds * rate));
+
+        std::vector<float> left;
+        driver.run (2400, tone, tone, &left);
+        return left;
+    };
+
+    const auto unflushed = afterSilence (1.0);
+
+    for (const auto seconds : { 2.0, 4.0 })
+    {
+        SCOPED_TRACE (testing::Message() << seconds << " s of silence");
+        const auto flushed = afterSilence (seconds);
+
+        std::vector<float> difference (flushed.size());
+
+        for (size_t i = 0; i < flushed.size(); ++i)
+            difference[i] = flushed[i] - unflushed[i];
+
+        // Frames 0..240 are the first 5 ms, where a jump would show.
+        EXPECT_LT (peakIn (difference, 0, 240), 0.02f * peakIn (unflushed, 0, 240));
+        EXPECT_LT (rmsIn (difference, 0, 2400), 0.01f * rmsIn (unflushed, 0, 2400));
+    }
+}
+
+TEST (EffectChain, LoFiHoldsEachValueForItsHoldLength)
+{
+    // Between two holds the low-pass approaches a fixed value, so its
+    // output's steps shrink by the same ratio every sample; a new held value
+    // breaks that ratio. The breaks fall every 1 + floor (31 a) samples.
+    struct Case
+    {
+        float amount;
+        int holdLength;
+    };
+
+    const Case cases[] = { { 100.0f, 32 }, { 50.0f, 16 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << c.amount);
+        ChainDriver driver (withMix (effect::loFi, c.amount, 1.0f));
+        driver.spanSeconds = 4096.0 / rate;   // a span of 4096 samples, a whole number of holds
+        std::vector<float> left;
+        driver.run (8192, sine (0.5f, 100.0f), sine (0.5f, 100.0f), &left);
+
+        // Past the amount and Mix ramps: the second span.
+        std::vector<double> step;
+
+        for (size_t n = 4096; n < left.size(); ++n)
+            step.push_back ((double) left[n] - left[n - 1]);
+
+        // The shrink ratio within a hold: the most common ratio of neighbouring steps.
+        std::vector<double> ratios;
+
+        for (size_t n = 1; n < step.size(); ++n)
+            if (std::abs (step[n - 1]) > 1.0e-3)
+                ratios.push_back (step[n] / step[n - 1]);
+
+        std::nth_element (ratios.begin(), ratios.begin() + (long) ratios.size() / 2, ratios.end());
+        const auto ratio = ratios[ratios.size() / 2];
+
+        int breaks = 0, misplaced = 0;
+
+        for (size_t n = 1; n < step.size(); ++n)
+        {
+            if (std::abs (step[n] - ratio * step[n - 1]) <= 1.0e-4)
+                continue;
+
+            ++breaks;
+            const auto offset = (int) ((4096 + n) % (size_t) c.holdLength);
+
+            // The frame's phase is worked out in floating point: a break may fall one sample either side.
+            if (offset > 1 && offset < c.holdLength - 1)
+                ++misplaced;
+        }
+
+        EXPECT_EQ (misplaced, 0);
+        EXPECT_GE (breaks, 4096 / c.holdLength * 9 / 10);
+        EXPECT_LE (breaks, 4096 / c.holdLength + 1);
+    }
+}
+
+TEST (EffectChain, FlangerAtAmountZeroHasNoFeedback)
+{
+    // The feedback is scaled by the amount: at 0 an impulse comes out once
+    // directly and once from the 0.5 to 1.5 ms tap, then nothing more,
+    // whatever the feedback control says; at 100 it keeps coming back.
+    struct Case
+    {
+        float amount;
+        float feedback;
+        bool repeats;
+    };
+
+    const Case cases[] = { { 0.0f, 150.0f, false }, { 0.0f, 0.0f, false }, { 100.0f, 150.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "amount " << c.amount << ", feedback " << c.feedback);
+        auto settings = withMix (effect::flanger, c.amount, 1.0f);
+        settings.flangerFeedback = c.feedback;
+        ChainDriver driver (settings);
+        driver.runSilence (4800);
+
+        const auto impulse = [] (int k) { return k == 0 ? 0.5f : 0.0f; };
+        std::vector<float> left;
+        driver.run (4800, impulse, impulse, &left);
+
+        EXPECT_FLOAT_EQ (left[0], 0.65f * 0.5f);
+
+        // The tap reaches back at most (0.004 m + 0.0015) s.
+        const auto tapEnd = (int) std::ceil ((0.004 * c.amount * 0.01 + 0.0015) * rate) + 3;
+        EXPECT_GT (peakIn (left, 1, tapEnd), 0.1f);
+
+        if (c.repeats)
+            EXPECT_GT (peakIn (left, tapEnd, 4800), 1.0e-3f);
+        else
+            EXPECT_EQ (peakIn (left, tapEnd, 4800), 0.0f);
+    }
+}
+
+TEST (EffectChain, ReverbPreDelayBelowHalfASampleIsBypassed)
+{
+    // The reverb's first return comes from line A, (0.07 f + 0.035) s after
+    // its input; a pre-delay of half a sample or more adds itself to that,
+    // anything shorter is not read back from the line at all.
+    const auto render = [] (float preDelayMs)
+    {
+        auto settings = withMix (effect::reverb, 45.0f, 1.0f);
+        settings.reverbPreDelay = preDelayMs;
+        ChainDriver driver (settings);
+        driver.runSilence (4800);
+
+        const auto impulse = [] (int k) { return k == 0 ? 0.5f : 0.0f; };
+        std::vector<float> left;
+        driver.run (6000, impulse, impulse, &left);
+        return left;
+    };
+
+    const auto firstReturn = [] (const std::vector<float>& x)
+    {
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::abs (x[i]) > 1.0e-4f)
+                return (int) i;
+
+        return -1;
+    };
+
+    const auto lineA = (int) std::lround ((0.07 * 0.45 + 0.035) * rate);
+    const auto undelayed = render (0.0f);
+    ASSERT_NEAR (firstReturn (undelayed), lineA, 1);
+
+    struct Case
+    {
+        float preDelayMs;
+        bool bypassed;
+    };
+
+    const Case cases[] = { { 0.01f, true }, { 1.0f, false }, { 5.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "pre-delay " << c.preDelayMs << " ms");
+        const auto output = render (c.preDelayMs);
+
+        if (c.bypassed)
+        {
+            EXPECT_EQ (output, undelayed);
+        }
+        else
+        {
+            const auto preDelaySamples = (int) std::lround (c.preDelayMs * 0.001 * rate);
+            EXPECT_NEAR (firstReturn (output), lineA + preDelaySamples, 1);
+        }
+    }
+}
+
+TEST (EffectChain, DelayTimeMovesOnlyForChangesOfMoreThanEightSamples)
+{
+    // A new delay time is taken (and glided to over 20 ms) only when it is
+    // more than 8 samples from the current one: smaller changes leave the
+    // echo where it was.
+    struct Case
+    {
+        float newMs;
+        double echoAt;       // samples after the input
+        double tolerance;
+    };
+
+    const Case cases[] = {
+        { 250.0f, 12000.0, 2.0 },
+        { 250.15f, 12000.0, 2.0 },    // 7.2 samples: no move
+        { 251.0f, 12048.0, 9.0 },     // taken once 8 samples away, within 8 of the control
+        { 260.0f, 12480.0, 9.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "delay " << c.newMs << " ms");
+        auto settings = withMix (effect::delay, 250.0f, 1.0f);
+        ChainDriver driver (settings);
+        driver.runSilence (4800);
+
+        settings.effectAmounts[effect::delay] = c.newMs;
+        driver.chain.setParameters (settings, false);
+        driver.runSilence (9600);   // past the 40 ms amount ramp and any 20 ms glide
+
+        const auto impulse = [] (int k) { return k == 0 ? 0.5f : 0.0f; };
+        std::vector<float> left;
+        driver.run (13000, impulse, impulse, &left);
+
+        auto peakAt = 1;
+
+        for (int i = 1; i < (int) left.size(); ++i)
+            if (std::abs (left[(size_t) i]) > std::abs (left[(size_t) peakAt]))
+                peakAt = i;
+
+        EXPECT_NEAR (peakAt, c.echoAt, c.tolerance);
+    }
+}
+
+TEST (EffectChain, ResumingTailsSoundAsIfTheyHadRunEveryFrame)
+{
+    // While the delay and the reverb rest, frames skip them; a chain asked
+    // for its display on every frame runs them in full on every frame. Both
+    // must give the same samples, bit for bit, through rests, wake-ups by
+    // sound and by settings, glides and Follow.
+    struct Step
+    {
+        int frames;
+        float delayMix, reverbMix, delayMs, reverbSize;
+        bool loud, keepRunning;
+    };
+
+    const Step steps[] = {
+        { 48000, 0.0f, 0.0f, 250.0f, 45.0f, true, false },    // input faded out of the tails
+        { 60000, 0.0f, 0.0f, 250.0f, 45.0f, true, false },    // lines silent: asleep
+        { 9600, 0.0f, 0.0f, 400.0f, 80.0f, true, false },     // times moved while asleep
+        { 24000, 0.6f, 0.0f, 400.0f, 80.0f, true, false },    // delay brought in
+        { 60000, 0.0f, 0.0f, 401.0f, 80.0f, false, false },   // silence, then asleep again
+        { 24000, 0.0f, 0.7f, 120.0f, 20.0f, true, true },     // kept running, reverb in
+    };
+
+    EffectChain asleep, awake;
+    asleep.prepare (rate);
+    awake.prepare (rate);
+    std::array<float, numFollowTargets> display {};
+    std::mt19937 random (7u);
+    std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+    std::int64_t frame = 0;
+    auto differing = 0;
+
+    for (const auto& step : steps)
+    {
+        auto settings = withMix (effect::delay, step.delayMs, step.delayMix);
+        settings.effectAmounts[effect::reverb] = step.reverbSize;
+        settings.effectMixes[effect::reverb] = step.reverbMix;
+        settings.effectAmounts[effect::distort] = 30.0f;
+
+        for (int k = 0; k < step.frames; ++k, ++frame)
+        {
+            // One settings call per 512-frame block, as the engine makes.
+            if (k % 512 == 0)
+            {
+                asleep.setParameters (settings, step.keepRunning);
+                awake.setParameters (settings, step.keepRunning);
+            }
+
+            const auto in = step.loud ? sample (random) : 0.0f;
+            auto l1 = in, r1 = -in, l2 = in, r2 = -in;
+            const auto phase = (double) (frame % 24000) / 24000.0;
+            asleep.processFrame (l1, r1, phase, phase, 0.5, nullptr, nullptr);
+            awake.processFrame (l2, r2, phase, phase, 0.5, nullptr, display.data());
+
+            if (l1 != l2 || r1 != r2)
+                ++differing;
+        }
+    }
+
+    EXPECT_EQ (differing, 0);
 }
 
 } // namespace ruvello

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -525,6 +527,156 @@ namespace
 
         EXPECT_EQ (guard.count(), 0u);
         EXPECT_GT (h.engine.sliceCaptureCount, 0);
+    }
+    TEST (StutterEngine, DisplayDrawsTheSliceAndItsRepeatForwardAndReversed)
+    {
+        // A tone whose level rises steadily: each slice column has its own
+        // peak, and the repeat's columns rise when played forward and fall
+        // when reversed.
+        for (const auto reverse : { false, true })
+        {
+            SCOPED_TRACE (reverse ? "reversed" : "forward");
+            EngineHarness h;
+            h.settings.freeze = true;
+            h.settings.reverse = reverse;
+            h.settings.mix = 1.0f;
+            h.play (120.0, 0.0);
+
+            constexpr int length = 48000;
+            juce::AudioBuffer<float> input (2, length);
+
+            for (int i = 0; i < length; ++i)
+                for (int c = 0; c < 2; ++c)
+                    input.setSample (c, i, (0.05f + 0.8f * (float) i / length) * std::sin (0.13f * (float) i + 0.5f * (float) c));
+
+            h.run (input, 480);
+
+            ASSERT_EQ (h.engine.sliceCaptureCount, 1);
+            EXPECT_TRUE (h.display.sliceReady.load());
+            EXPECT_EQ (h.display.reverse.load(), reverse);
+            EXPECT_DOUBLE_EQ (h.display.sliceLengthMs.load(), 125.0);   // 1/16 at 120 BPM
+
+            // The peaks are those of the input's left channel over 128 equal
+            // columns of some 6000-sample stretch of it.
+            constexpr int sliceLength = 6000;
+            std::array<float, displayColumns> peaks {};
+
+            for (int i = 0; i < displayColumns; ++i)
+                peaks[(size_t) i] = h.display.slicePeaks[(size_t) i].load();
+
+            const auto peakOver = [&input] (int from, int to)
+            {
+                auto peak = 0.0f;
+
+                for (int k = from; k < to; ++k)
+                    peak = std::max (peak, std::abs (input.getSample (0, k)));
+
+                return peak;
+            };
+
+            auto matchingStart = -1;
+
+            for (int start = 0; start + sliceLength <= length && matchingStart < 0; ++start)
+            {
+                auto matches = true;
+
+                for (int i = 0; i < displayColumns && matches; ++i)
+                {
+                    const auto from = i * sliceLength / displayColumns;
+                    const auto to = std::max (from + 1, (i + 1) * sliceLength / displayColumns);
+                    matches = peakOver (start + from, start + to) == peaks[(size_t) i];
+                }
+
+                if (matches)
+                    matchingStart = start;
+            }
+
+            EXPECT_GE (matchingStart, 0) << "the peaks match no stretch of the input";
+
+            // The processed repeat: every column drawn, rising or falling with the playback direction.
+            ASSERT_TRUE (h.display.processedWaveValid.load());
+            const auto meanMax = [&h] (int from, int to)
+            {
+                auto sum = 0.0f;
+
+                for (int i = from; i < to; ++i)
+                {
+                    EXPECT_LE (h.display.processedMin[(size_t) i].load(), h.display.processedMax[(size_t) i].load()) << i;
+                    sum += h.display.processedMax[(size_t) i].load();
+                }
+
+                return sum / (float) (to - from);
+            };
+
+            const auto early = meanMax (4, 40);
+            const auto late = meanMax (88, 124);
+
+            if (reverse)
+                EXPECT_GT (early, late * 1.05f);
+            else
+                EXPECT_GT (late, early * 1.05f);
+
+            // The play position is the slice phase on the host's grid: the
+            // sixteenth note's phase at the next block's start.
+            const auto gridPhase = std::fmod (h.transport.ppqPosition / 0.25, 1.0);
+            auto distance = std::abs ((double) h.display.playPosition.load() - gridPhase);
+            distance = std::min (distance, 1.0 - distance);
+            EXPECT_LT (distance, 1.0e-3);
+        }
+    }
+    TEST (StutterEngine, HostLoopRestartDeclicksTheRepeatUnlessTheProcessorDid)
+    {
+        // A loop restart empties the engine: the dry input comes straight
+        // through again. The repeat's last frame fades out over 4 ms on top
+        // of it, unless the processor has already faded the restart itself.
+        for (const auto skipDeclick : { false, true })
+        {
+            SCOPED_TRACE (skipDeclick ? "declick skipped" : "declicked");
+            EngineHarness h;
+            h.settings.mix = 1.0f;
+            h.settings.output = 0.0f;
+            h.play (120.0, 0.0);
+
+            const auto input = test::sine (2, 48000 + 960, 330.0, 0.3f);
+            juce::AudioBuffer<float> before (2, 48000);
+
+            for (int c = 0; c < 2; ++c)
+                before.copyFrom (c, 0, input, c, 0, 48000);
+
+            const auto played = h.run (before, 480);
+            ASSERT_GT (h.engine.sliceCaptureCount, 0);
+            const auto lastLeft = played.getSample (0, 47999);
+            ASSERT_GT (std::abs (lastLeft), 1.0e-3f);
+
+            juce::AudioBuffer<float> after (2, 960);
+
+            for (int c = 0; c < 2; ++c)
+                after.copyFrom (c, 0, input, c, 48000, 960);
+
+            h.transport.isLooping = true;
+            h.transport.loopWrapped = true;
+            h.transport.skipDeclick = skipDeclick;
+            h.transport.ppqPosition = 0.0;
+            const auto restarted = h.run (after, 480);
+
+            const auto declickFrames = (int) std::lround (0.004 * rate48k);
+            const auto in = [&after] (int k) { return after.getSample (0, k); };
+            const auto out = [&restarted] (int k) { return restarted.getSample (0, k); };
+
+            EXPECT_NEAR (out (0), skipDeclick ? in (0) : in (0) + lastLeft, 1.0e-4f);
+
+            auto previousExcess = std::abs (out (0) - in (0));
+
+            for (int k = 1; k < declickFrames; ++k)
+            {
+                const auto excess = std::abs (out (k) - in (k));
+                EXPECT_LE (excess, previousExcess + 1.0e-6f) << k;
+                previousExcess = excess;
+            }
+
+            for (int k = declickFrames; k < after.getNumSamples(); ++k)
+                ASSERT_NEAR (out (k), in (k), 1.0e-6f) << k;
+        }
     }
 }
 } // namespace ruvello
