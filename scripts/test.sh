@@ -8,12 +8,17 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh
 jobs=$(nproc)
 
+# One X server for all test processes. Without -noreset Xvfb resets whenever
+# its last client leaves, and a test connecting during that reset loses its
+# connection (SIGPIPE) at random under parallel ctest.
+on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
+
 scripts/configure-and-build.sh build Release
-(cd build && xvfb-run -a ctest --output-on-failure --parallel "$jobs")
+(cd build && on_display ctest --output-on-failure --parallel "$jobs")
 
 scripts/configure-and-build.sh build-sanitize Debug -DRUVELLO_SANITIZE=ON -- RuvelloTests
 (cd build-sanitize \
     && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
        LSAN_OPTIONS="suppressions=$(pwd)/../scripts/lsan.supp:print_suppressions=0" \
        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-       xvfb-run -a ctest --output-on-failure --parallel "$jobs")
+       on_display ctest --output-on-failure --parallel "$jobs")

@@ -1,8 +1,51 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+    /** Every test process gets a home and a temporary folder of its own, so
+        that no test reads or writes the user's preset folder or shares the
+        export folder with a test running beside it. */
+    class PrivateHomeAndTemp
+    {
+    public:
+        PrivateHomeAndTemp()
+        {
+            const auto* tmp = std::getenv ("TMPDIR");
+            std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/ruvello-test-XXXXXX";
+
+            if (mkdtemp (pattern.data()) == nullptr)
+                return;
+
+            root = juce::File (juce::String (pattern));
+            const auto home = root.getChildFile ("home");
+            const auto temp = root.getChildFile ("tmp");
+
+            if (home.createDirectory() && temp.createDirectory())
+            {
+                setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+                setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+            }
+        }
+
+        ~PrivateHomeAndTemp()
+        {
+            if (root != juce::File())
+                root.deleteRecursively();
+        }
+
+    private:
+        juce::File root;
+    };
+}
+
 int main (int argc, char** argv)
 {
+    PrivateHomeAndTemp privateFolders;
+
     // Parameter trees, timers and images need JUCE's message manager.
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
