@@ -12,15 +12,29 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace ruvello::test
 {
 
-/** Delivers timer callbacks and other queued messages for a while. Call it
-    on the message thread (the test's main thread). */
+/** Delivers every message already queued, then timer callbacks and other
+    queued messages for a while. The queued ones are delivered whatever the
+    clock says, so a test process that waits long for the CPU on a busy
+    machine still sees its posted messages. Call it on the message thread
+    (the test's main thread). */
 inline void runMessageLoopFor (int milliseconds)
 {
+    const auto drainQueue = []
+    {
+        // Bounded, in case something re-posts itself for ever.
+        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+    };
+
+    drainQueue();
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
 
     while (juce::Time::getMillisecondCounterHiRes() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+
+    drainQueue();
 }
 
 } // namespace ruvello::test

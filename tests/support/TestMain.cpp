@@ -1,7 +1,10 @@
+#include "PrivateDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -45,6 +48,20 @@ namespace
 int main (int argc, char** argv)
 {
     PrivateHomeAndTemp privateFolders;
+
+    // Listing the tests (ctest's discovery) needs no display.
+    std::unique_ptr<ruvello::test::PrivateDisplay> display;
+
+    bool onlyListing = false;
+
+    for (int i = 1; i < argc; ++i)
+        onlyListing = onlyListing || std::string (argv[i]).find ("--gtest_list_tests") != std::string::npos;
+
+    if (! onlyListing)
+    {
+        display = std::make_unique<ruvello::test::PrivateDisplay>();
+        ruvello::test::createWindowManagerAtoms();
+    }
 
     // Parameter trees, timers and images need JUCE's message manager.
     juce::ScopedJuceInitialiser_GUI juce;

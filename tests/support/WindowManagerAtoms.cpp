@@ -4,7 +4,9 @@
 // property with atom 0, and Xlib's default error handler ends the process as
 // soon as any component goes on the desktop (every juce::AlertWindow does in
 // its constructor). Creating the atoms before JUCE opens its display lets the
-// tests build real desktop windows without a window manager.
+// tests and tools build real desktop windows without a window manager.
+
+#include "PrivateDisplay.h"
 
 #include <X11/Xlib.h>
 
@@ -30,14 +32,8 @@ namespace
             XSync (display, False);
         }
 
-        // The connection stays open while the tests run: a display server
+        // The connection stays open while the process runs: a display server
         // without clients resets and forgets its atoms.
-        ~WindowManagerAtoms()
-        {
-            if (display != nullptr)
-                XCloseDisplay (display);
-        }
-
         WindowManagerAtoms (const WindowManagerAtoms&) = delete;
         WindowManagerAtoms& operator= (const WindowManagerAtoms&) = delete;
 
@@ -45,6 +41,12 @@ namespace
         Display* display = nullptr;
     };
 
-    // Built before main, so before JUCE's message manager opens its display.
-    const WindowManagerAtoms windowManagerAtoms;
 } // namespace
+
+void ruvello::test::createWindowManagerAtoms()
+{
+    // Never closed: the connection must outlive JUCE's, and a process's own
+    // X server may be gone before static objects are destroyed.
+    static const auto* const atoms = new WindowManagerAtoms();
+    (void) atoms;
+}

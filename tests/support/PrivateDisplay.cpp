@@ -1,0 +1,84 @@
+#include "PrivateDisplay.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ruvello::test
+{
+
+PrivateDisplay::PrivateDisplay()
+{
+    const char* server = "/usr/bin/Xvfb";
+
+    if (access (server, X_OK) != 0)
+        return;
+
+    int numberPipe[2];
+
+    if (pipe (numberPipe) != 0)
+        return;
+
+    const auto parent = getpid();
+    serverProcess = fork();
+
+    if (serverProcess == 0)
+    {
+        // The server goes when the test goes, even when the test crashes, and
+        // holds none of the test runner's output pipes open.
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
+
+        if (getppid() != parent)
+            _exit (1);
+
+        close (numberPipe[0]);
+        const auto devNull = open ("/dev/null", O_RDWR);
+        dup2 (devNull, STDIN_FILENO);
+        dup2 (devNull, STDOUT_FILENO);
+        dup2 (devNull, STDERR_FILENO);
+
+        const auto fd = std::to_string (numberPipe[1]);
+        execl (server, "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
+               "-screen", "0", "1280x1024x24", static_cast<char*> (nullptr));
+        _exit (127);
+    }
+
+    close (numberPipe[1]);
+
+    if (serverProcess < 0)
+    {
+        close (numberPipe[0]);
+        return;
+    }
+
+    // -displayfd writes the display number once the server accepts clients.
+    std::string number;
+    char c = 0;
+
+    while (read (numberPipe[0], &c, 1) == 1 && c != '\n')
+        number += c;
+
+    close (numberPipe[0]);
+
+    if (number.empty() || number.find_first_not_of ("0123456789") != std::string::npos)
+    {
+        kill (serverProcess, SIGTERM);
+        waitpid (serverProcess, nullptr, 0);
+        serverProcess = -1;
+        return;
+    }
+
+    setenv ("DISPLAY", (":" + number).c_str(), 1);
+}
+
+// The server is not stopped here: connections held in static objects close
+// only after main returns, and a server gone before them ends the process
+// with an X error. The parent-death signal stops it when the process ends.
+PrivateDisplay::~PrivateDisplay() = default;
+
+} // namespace ruvello::test
