@@ -408,6 +408,12 @@ TEST (RuvelloAudioProcessorEditorCallOuts, ClicksThroughTheWindowCloseOnlyBeyond
         test::UserInput::mouseUp (box, at);
         test::deliverPendingMessages();
 
+        // The box hides from its modal callback, which JUCE delivers through
+        // a posted update: on a busy machine it can arrive after the queue
+        // first runs dry, so a closing click is given a bounded while.
+        for (int i = 0; c.closes && box.isVisible() && i < 400; ++i)
+            test::runMessageLoopFor (5);
+
         EXPECT_EQ (! box.isVisible(), c.closes);
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent() == nullptr, c.closes);
     }
