@@ -34,6 +34,12 @@ namespace
 
         // The connection stays open while the process runs: a display server
         // without clients resets and forgets its atoms.
+        ~WindowManagerAtoms()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
         WindowManagerAtoms (const WindowManagerAtoms&) = delete;
         WindowManagerAtoms& operator= (const WindowManagerAtoms&) = delete;
 
@@ -45,8 +51,7 @@ namespace
 
 void ruvello::test::createWindowManagerAtoms()
 {
-    // Never closed: the connection must outlive JUCE's, and a process's own
-    // X server may be gone before static objects are destroyed.
-    static const auto* const atoms = new WindowManagerAtoms();
-    (void) atoms;
+    // Closed only when static objects go, after JUCE's own connection; a
+    // process's own X server lives until the process has ended.
+    static const WindowManagerAtoms atoms;
 }
