@@ -20,7 +20,7 @@ scripts/configure-and-build.sh build Release
 # reader, which reads out of bounds under AddressSanitizer as soon as a test
 # window shows that cursor: the suites that drive the whole window on the
 # desktop run in the Release pass above only.
-windowSuites='^(EditorPresets|WaveformFixture|EditorTimer|RuvelloAudioProcessorEditor|EditorPages|EditorBrowser|EditorPaint|CallOutFixture)[.]'
+windowSuites='^(EditorPresets|WaveformFixture|EditorTimer|RuvelloAudioProcessorEditor|RuvelloAudioProcessorEditorCallOuts|EditorPages|EditorBrowser|EditorPaint|CallOutFixture)[.]'
 
 scripts/configure-and-build.sh build-sanitize Debug -DRUVELLO_SANITIZE=ON -- RuvelloTests
 (cd build-sanitize \
