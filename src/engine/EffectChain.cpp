@@ -564,6 +564,23 @@ void EffectChain::processFrame (float& left, float& right, double slicePhase, do
     right = softClip (right);
 }
 
+void EffectChain::process (float* left, float* right, int numFrames, const EffectChainRun& run) noexcept
+{
+    FollowOutput follow;
+
+    for (int k = 0; k < numFrames; ++k)
+    {
+        for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+        {
+            follow.values[t] = run.followValues[t] != nullptr ? run.followValues[t][k] : 0.0f;
+            follow.weights[t] = run.followWeights[t] != nullptr ? run.followWeights[t][k] : 0.0f;
+        }
+
+        processFrame (left[k], right[k], run.slicePhases[k], run.lfoPhases[k], run.lfoSpanSeconds, &follow,
+                      k == numFrames - 1 ? run.display : nullptr);
+    }
+}
+
 forcedinline float EffectChain::lfoValue (int lfo, float rateHz, double lfoPhase, double spanSeconds) noexcept
 {
     const auto which = (size_t) lfo;

@@ -19,6 +19,19 @@ struct EffectParameter
     float mix = 0.0f;
 };
 
+/** A run of frames for EffectChain::process: each frame's slice phase and
+    LFO phase, and Follow target by target (a null pointer: that target is not
+    moved during the run, its weight is 0). */
+struct EffectChainRun
+{
+    const double* slicePhases = nullptr;
+    const double* lfoPhases = nullptr;
+    std::array<const float*, numFollowTargets> followValues {};
+    std::array<const float*, numFollowTargets> followWeights {};
+    double lfoSpanSeconds = 0.5;
+    float* display = nullptr;   // non-null: takes the Follow display values of the run's last frame
+};
+
 /** Linear read of a two-channel circular line, delaySamples behind writeIndex.
     The delay is held to 1..length - 2 and the channel to the line's channels;
     a line of one sample or less reads 0. [audio thread] */
@@ -59,6 +72,10 @@ public:
         processing block and has numFollowTargets entries. [audio thread] */
     void processFrame (float& left, float& right, double slicePhase, double lfoPhase, double lfoSpanSeconds,
                        const FollowOutput* follow, float* display) noexcept;
+
+    /** Runs the chain in place over numFrames frames of two channels.
+        [audio thread] */
+    void process (float* left, float* right, int numFrames, const EffectChainRun& run) noexcept;
 
     /** The distort's loudness match: a gain (1e-4..4) that brings the processed
         frame's level back to the input's. [audio thread] */

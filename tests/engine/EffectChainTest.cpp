@@ -1105,4 +1105,96 @@ TEST (EffectChain, ResumingTailsSoundAsIfTheyHadRunEveryFrame)
     EXPECT_EQ (differing, 0);
 }
 
+TEST (EffectChain, RunsGiveTheSameSoundHoweverABlockIsSplit)
+{
+    // Every effect at work with moving Follow values and an amount change
+    // halfway: a block split into runs anywhere must sound as one run does.
+    EngineSettings settings;
+
+    for (int e = 0; e < numEffects; ++e)
+        settings.effectMixes[(size_t) e] = 0.8f;
+
+    settings.effectAmounts = { 100.0f, 60.0f, 70.0f, 0.0f, 0.0f, 50.0f, 6.0f, 5.0f, 80.0f, 90.0f, 300.0f, 90.0f };
+    settings.phaserStageCount = 8;
+    settings.delayPingPong = true;
+    settings.delayFeedback = 90.0f;
+
+    constexpr int frames = 2048;
+    std::vector<double> slicePhases (frames), lfoPhases (frames);
+    std::vector<float> followValues (frames), followWeights (frames), left (frames), right (frames);
+
+    for (int k = 0; k < frames; ++k)
+    {
+        slicePhases[(size_t) k] = std::fmod (k / 700.0, 1.0);
+        lfoPhases[(size_t) k] = std::fmod (k / 3000.0, 1.0);
+        followValues[(size_t) k] = 50.0f + 40.0f * std::sin ((float) k * 0.01f);
+        followWeights[(size_t) k] = k < frames / 3 ? 0.0f : 1.0f;
+        left[(size_t) k] = 0.7f * std::sin ((float) k * 0.05f);
+        right[(size_t) k] = 0.6f * std::cos ((float) k * 0.031f);
+    }
+
+    struct Result
+    {
+        std::vector<float> left, right;
+        std::array<float, numFollowTargets> display {};
+    };
+
+    // Runs of the given lengths, cycled; the settings change at frame 1024.
+    const auto render = [&] (const std::vector<int>& runLengths)
+    {
+        Result result { left, right, {} };
+        EffectChain chain;
+        chain.prepare (rate);
+        chain.setParameters (settings, true);
+
+        for (int start = 0, i = 0; start < frames; ++i)
+        {
+            if (start == frames / 2)
+            {
+                auto changed = settings;
+                changed.effectAmounts[effect::delay] = 120.0f;
+                changed.effectAmounts[effect::phone] = 20.0f;
+                chain.setParameters (changed, true);
+            }
+
+            auto n = std::min (runLengths[(size_t) i % runLengths.size()], frames - start);
+
+            if (start < frames / 2)
+                n = std::min (n, frames / 2 - start);
+
+            EffectChainRun run;
+            run.slicePhases = slicePhases.data() + start;
+            run.lfoPhases = lfoPhases.data() + start;
+            run.lfoSpanSeconds = 1.5;
+
+            for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+            {
+                run.followValues[t] = followValues.data() + start;
+                run.followWeights[t] = followWeights.data() + start;
+            }
+
+            if (start + n == frames)
+                run.display = result.display.data();
+
+            chain.process (result.left.data() + start, result.right.data() + start, n, run);
+            start += n;
+        }
+
+        return result;
+    };
+
+    const auto whole = render ({ frames });
+
+    for (const auto& lengths : { std::vector<int> { 1 }, std::vector<int> { 7, 64, 200 }, std::vector<int> { 511, 3 } })
+    {
+        const auto split = render (lengths);
+        EXPECT_EQ (split.left, whole.left) << "runs of " << lengths.front();
+        EXPECT_EQ (split.right, whole.right) << "runs of " << lengths.front();
+
+        for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+            EXPECT_TRUE (split.display[t] == whole.display[t] || (std::isnan (split.display[t]) && std::isnan (whole.display[t])))
+                << "display " << t;
+    }
+}
+
 } // namespace ruvello
