@@ -15,7 +15,7 @@ namespace
 {
     using test::EngineHarness;
 
-    // At 120 BPM and 48 kHz a quarter note is 24000 samples.
+    // A quarter note at 120 BPM and 48 kHz.
     constexpr int quarter = 24000;
 
     /** A capture seen from outside: the block in which sliceCaptureCount
@@ -80,13 +80,15 @@ namespace
 
     TEST (StutterEngineScheduling, RefreshCapturesWhereTheGridAndTheDivisionsPutThem)
     {
-        // Noise from the first sample while the host plays from bar 1 at
-        // 120 BPM: the first slice is cut at the onset once one stutter
-        // division has been recorded; every later capture follows the
-        // refresh rules.
+        // Noise from the first sample while the host plays from bar 1: the
+        // first slice is cut at the onset once one stutter division has been
+        // recorded; every later capture follows the refresh rules. A quarter
+        // note is 24000 samples at 120 BPM.
         struct Case
         {
             const char* name;
+            double bpm;
+            int division;                           // stutter division in samples
             int rate;                               // stutter division index
             int refresh;                            // refresh division index
             int beatsPerBar;
@@ -102,7 +104,7 @@ namespace
         // waits until one eighth after it has been recorded, and the slice
         // is that eighth. Meanwhile the repeat gives way to the input.
         {
-            Case c { "refresh 1/2, stutter 1/8: duck to dry", 2, 0, 4, false, 9 * quarter, {}, {} };
+            Case c { "refresh 1/2, stutter 1/8: duck to dry", 120.0, quarter / 2, 2, 0, 4, false, 9 * quarter, {}, {} };
             c.captures = { { quarter / 2, 0 } };
 
             for (int boundary = 2 * quarter; boundary + quarter / 2 <= c.length - 1; boundary += 2 * quarter)
@@ -139,7 +141,7 @@ namespace
             for (const auto extendLoop : { false, true })
             {
                 const auto bar = beatsPerBar * quarter;
-                Case c { "", 1, 3, beatsPerBar, extendLoop, 2 * bar + quarter + 4000, {}, {} };
+                Case c { "", 120.0, quarter, 1, 3, beatsPerBar, extendLoop, 2 * bar + quarter + 4000, {}, {} };
                 c.name = beatsPerBar == 4 ? (extendLoop ? "refresh 1/16, stutter 1/4, 4/4: extend loop"
                                                         : "refresh 1/16, stutter 1/4, 4/4: duck to dry")
                                           : (extendLoop ? "refresh 1/16, stutter 1/4, 3/4: extend loop"
@@ -164,13 +166,37 @@ namespace
             }
         }
 
+        // At 97 BPM a quarter note is 29690.72 samples: the capture one
+        // eighth past each refresh boundary falls on the first sample whose
+        // middle reaches that position, and the slice is the eighth before it.
+        {
+            constexpr double bpm = 97.0;
+            const auto samplesPerQuarter = 48000.0 * 60.0 / bpm;
+            const auto division = (int) std::lround (samplesPerQuarter / 2.0);
+            Case c { "refresh 1/2, stutter 1/8 at 97 BPM: duck to dry", bpm, division, 2, 0, 4, false, 270000, {}, {} };
+            c.captures = { { division, 0 } };
+
+            for (int beat = 2;; beat += 2)
+            {
+                const auto at = (int) std::ceil ((beat + 0.5) * samplesPerQuarter - 0.5);
+
+                if (at >= c.length)
+                    break;
+
+                c.captures.push_back ({ at, at - division });
+                c.stretches.push_back ({ (int) std::ceil (beat * samplesPerQuarter) + 1200, at, 0 });
+            }
+
+            cases.push_back (c);
+        }
+
         for (const auto& c : cases)
         {
             for (const auto blockSize : { 1, 480 })
             {
                 SCOPED_TRACE (testing::Message() << c.name << ", blocks of " << blockSize);
                 EngineHarness h;
-                h.play (120.0, 0.0);
+                h.play (c.bpm, 0.0);
                 h.transport.timeSigNumerator = c.beatsPerBar;
                 h.settings.rate = c.rate;
                 h.settings.refresh = c.refresh;
@@ -206,7 +232,6 @@ namespace
                 });
                 look (c.length);
 
-                const auto division = c.rate == 1 ? quarter : quarter / 2;
                 EXPECT_EQ (observed.size(), c.captures.size());
 
                 for (size_t i = 0; i < std::min (observed.size(), c.captures.size()); ++i)
@@ -217,7 +242,7 @@ namespace
                     EXPECT_LE (seen.blockStart, expected.at);
                     EXPECT_GT (seen.blockEnd, expected.at);
                     EXPECT_EQ (seen.sliceStart, expected.sliceStart);
-                    EXPECT_EQ (seen.sliceLength, division);
+                    EXPECT_EQ (seen.sliceLength, c.division);
                 }
 
                 for (const auto& s : c.stretches)
