@@ -85,6 +85,54 @@ TEST_F (WaveformFixture, HitZonesFollowThePlotAndTheDirection)
     }
 }
 
+TEST_F (WaveformFixture, ShowsTheDrawnHandOverTheBodyAndTheResizeArrowsOverAnEdge)
+{
+    enum class Pointer { none, move, exit };
+
+    struct Case
+    {
+        const char* name;
+        bool ready;
+        Pointer pointer;
+        juce::Point<float> position;
+        bool resizeArrows;
+    };
+
+    const Case cases[] = {
+        { "a new view", true, Pointer::none, {}, false },
+        { "over the fade-in edge", true, Pointer::move, { 20.0f, 50.0f }, true },
+        { "over the fade-out edge", true, Pointer::move, { 280.0f, 50.0f }, true },
+        { "over the middle", true, Pointer::move, { 150.0f, 50.0f }, false },
+        { "over an edge without a slice", false, Pointer::move, { 20.0f, 50.0f }, false },
+        { "left after an edge", true, Pointer::exit, { 20.0f, 50.0f }, false },
+    };
+
+    const juce::SharedResourcePointer<DragHandCursor> hand;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WaveformView view (display, {}, fadeIn, fadeOut);
+        view.setSize (300, 100);
+        display.sliceReady = c.ready;
+
+        // The exit comes after the pointer stood on an edge.
+        if (c.pointer != Pointer::none)
+            view.mouseMove (mouseEventAt (view, c.position));
+
+        if (c.pointer == Pointer::exit)
+            view.mouseExit (mouseEventAt (view, c.position));
+
+        const auto shown = view.getLookAndFeel().getMouseCursorFor (view);
+        EXPECT_NE (shown, juce::MouseCursor::DraggingHandCursor);
+
+        if (c.resizeArrows)
+            EXPECT_EQ (shown, juce::MouseCursor::LeftRightResizeCursor);
+        else
+            EXPECT_EQ (shown, hand->getCursor());
+    }
+}
+
 TEST_F (WaveformFixture, DraggingAnEdgeSetsItsFadeInsideOneGesture)
 {
     struct Case
