@@ -391,6 +391,12 @@ TEST_F (EditorPresets, SaveDialogSuggestsANameInALimitedField)
         EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xfff7f4ef));
         EXPECT_EQ (field->findColour (juce::TextEditor::focusedOutlineColourId), juce::Colour (0xffed7540));
 
+        // The field carries every field colour the dialog carries.
+        for (const auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId,
+                               juce::TextEditor::highlightColourId, juce::TextEditor::highlightedTextColourId,
+                               juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
+            EXPECT_EQ (field->findColour (id), dialog->findColour (id)) << std::hex << id;
+
         // Typing stops at 64 characters.
         field->moveCaretToEnd();
         field->insertTextAtCaret (juce::String::repeatedString ("x", 70));
