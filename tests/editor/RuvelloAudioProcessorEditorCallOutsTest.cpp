@@ -306,6 +306,9 @@ TEST (RuvelloAudioProcessorEditorCallOuts, CallOutsOpenInTurnAndArePrunedOnceHid
     EditorFixture f;
     auto& e = f.openEditor();
 
+    // The test ticks by hand, so nothing is pruned behind its back.
+    e.stopTimer();
+
     auto* first = open (e, detailOpeners[0]);
     ASSERT_NE (first, nullptr);
     closeCallOut (*first);
@@ -444,15 +447,19 @@ TEST (RuvelloAudioProcessorEditorCallOuts, ClicksThroughTheWindowCloseOnlyBeyond
         const auto at = box.getLocalPoint (&overlay, panel.getPosition() + c.offset).toFloat();
         test::UserInput::mouseDown (box, at);
         test::UserInput::mouseUp (box, at);
+
+        // Once hidden, the box is deleted by the window's next tick.
+        const juce::Component::SafePointer<juce::CallOutBox> safeBox (&box);
+        const auto isClosed = [&safeBox] { return safeBox == nullptr || ! safeBox->isVisible(); };
         test::deliverPendingMessages();
 
         // The box hides from its modal callback, which JUCE delivers through
         // a posted update: on a busy machine it can arrive after the queue
         // first runs dry, so a closing click is given a bounded while.
-        for (int i = 0; c.closes && box.isVisible() && i < 400; ++i)
+        for (int i = 0; c.closes && ! isClosed() && i < 400; ++i)
             test::runMessageLoopFor (5);
 
-        EXPECT_EQ (! box.isVisible(), c.closes);
+        EXPECT_EQ (isClosed(), c.closes);
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent() == nullptr, c.closes);
     }
 }

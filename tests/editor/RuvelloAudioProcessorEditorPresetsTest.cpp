@@ -402,9 +402,12 @@ TEST_F (EditorPresets, SaveDialogSuggestsANameInALimitedField)
         field->insertTextAtCaret (juce::String::repeatedString ("x", 70));
         EXPECT_EQ (field->getText().length(), 64);
 
+        // Handled and hidden; the window's next tick may have deleted it already.
+        const juce::Component::SafePointer<PresetAlertWindow> safeDialog (dialog);
         press (*dialog, juce::KeyPress::escapeKey);
-        EXPECT_TRUE (static_cast<bool> (dialog->getProperties()[propertyKeys::presetDialogComplete]));
-        EXPECT_FALSE (dialog->isVisible());
+        EXPECT_TRUE (safeDialog == nullptr
+                     || (static_cast<bool> (safeDialog->getProperties()[propertyKeys::presetDialogComplete])
+                         && ! safeDialog->isVisible()));
     }
 
     EXPECT_EQ (userPresetNames().size(), 2);
@@ -448,14 +451,16 @@ TEST_F (EditorPresets, ReturnSavesTheTypedNameTrimmedAndShowsIt)
 
         test::dispatchPendingMessages();
         EXPECT_EQ (field->getText(), c.typed);
+        // A saved dialog is deleted by the window's next tick.
+        const juce::Component::SafePointer<PresetAlertWindow> safeDialog (dialog);
         press (*dialog, juce::KeyPress::returnKey);
 
         // A name of white space only keeps Save disabled: Return does nothing,
         // and the completion step saves nothing either.
-        EXPECT_EQ (dialog->isCurrentlyModal(), ! c.saved);
+        EXPECT_EQ (safeDialog != nullptr && safeDialog->isCurrentlyModal(), ! c.saved);
 
-        if (! c.saved)
-            RuvelloAudioProcessorEditor::finishSavePresetDialog (&editor(), dialog, 1);
+        if (! c.saved && safeDialog != nullptr)
+            RuvelloAudioProcessorEditor::finishSavePresetDialog (&editor(), safeDialog.getComponent(), 1);
 
         EXPECT_EQ (userPresetNames().size(), before + (c.saved ? 1 : 0));
 
