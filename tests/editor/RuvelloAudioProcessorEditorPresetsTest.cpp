@@ -4,8 +4,9 @@
 #include "editor/PresetActions.h"
 #include "editor/PresetAlertWindow.h"
 #include "look/ComponentProperties.h"
+#include "support/TemporaryFolder.h"
 
-#include <unistd.h>
+#include <optional>
 
 namespace ruvello
 {
@@ -14,59 +15,26 @@ namespace
 
 using editor::PresetAlertWindow;
 
-/** Points the processor's preset folder into a folder of this test's own:
-    the library takes it from the home folder once, while it is built.
-    HOME is restored as soon as the processor exists. */
-class RedirectedHome
-{
-public:
-    RedirectedHome()
-    {
-        root.createDirectory();
-
-        if (const auto* home = std::getenv ("HOME"))
-            savedHome = juce::String (home);
-
-        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~RedirectedHome()
-    {
-        restore();
-        root.deleteRecursively();
-    }
-
-    void restore()
-    {
-        if (savedHome.has_value())
-            setenv ("HOME", savedHome->toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-    }
-
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("RuvelloEditorPresets-" + juce::String (getpid()) + "-" + juce::Uuid().toString());
-
-private:
-    std::optional<juce::String> savedHome;
-};
-
 struct Warning
 {
     juce::String title, message;
 };
 
+/** A window over a preset folder of the test's own: the library takes the
+    folder from HOME once, while the processor is built, and HOME is put back
+    as soon as the processor exists. Tests of one process would otherwise
+    share the process's home. */
 class EditorPresets : public ::testing::Test
 {
 public:
     EditorPresets()
     {
-        home.restore();
+        homeRedirection.reset();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE (library().presetFolder.isAChildOf (home.root)) << library().presetFolder.getFullPathName();
+        ASSERT_TRUE (library().presetFolder.isAChildOf (home.getFile())) << library().presetFolder.getFullPathName();
         auto& e = f.openEditor();
         e.presetWarningHandler = [this] (const juce::String& title, const juce::String& message) { warnings.push_back ({ title, message }); };
     }
@@ -120,7 +88,8 @@ public:
         return { editor().presetSelector.getText(), editor().presetSelector.getSelectedItemIndex() };
     }
 
-    RedirectedHome home;
+    const test::TemporaryFolder home { "ruvello-editor-presets" };
+    std::optional<test::ScopedEnvironmentVariable> homeRedirection { std::in_place, "HOME", home.getFile().getFullPathName() };
     test::EditorFixture f;
     std::vector<Warning> warnings;
 };

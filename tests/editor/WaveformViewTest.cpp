@@ -5,6 +5,7 @@
 #include "core/RuvelloAudioProcessor.h"
 #include "editor/BrowserTestSupport.h"
 #include "look/LookTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -323,8 +324,8 @@ TEST_F (WaveformFixture, BodyDragExportsOncePerPressAndRetriesTheDragWithThatFil
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        test::TemporaryFolder temp;
-        const auto folder = temp.folder.getChildFile ("Dragged Samples");
+        const test::TemporaryFolder temp { "ruvello-waveform-test" };
+        const auto folder = temp.getFile().getChildFile ("Dragged Samples");
         ASSERT_TRUE (folder.createDirectory());
 
         CountingExport exporter { folder };
@@ -366,8 +367,8 @@ TEST_F (WaveformFixture, BodyDragExportsOncePerPressAndRetriesTheDragWithThatFil
 
 TEST_F (WaveformFixture, EachPressExportsAfresh)
 {
-    test::TemporaryFolder temp;
-    CountingExport exporter { temp.folder };
+    const test::TemporaryFolder temp { "ruvello-waveform-test" };
+    CountingExport exporter { temp.getFile() };
     showSlice (100.0, false);
 
     WaveformView view (display, exporter.function(), fadeIn, fadeOut);
@@ -389,9 +390,9 @@ TEST_F (WaveformFixture, EachPressExportsAfresh)
 
 TEST_F (WaveformFixture, NoDragStartsWithoutAnExportedFile)
 {
-    test::TemporaryFolder temp;
-    const auto missing = temp.folder.getChildFile ("missing.wav");
-    const auto directory = temp.folder.getChildFile ("a folder.wav");
+    const test::TemporaryFolder temp { "ruvello-waveform-test" };
+    const auto missing = temp.getFile().getChildFile ("missing.wav");
+    const auto directory = temp.getFile().getChildFile ("a folder.wav");
     ASSERT_TRUE (directory.createDirectory());
 
     struct Case
