@@ -16,15 +16,9 @@ on_display() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 scripts/configure-and-build.sh build Release
 (cd build && on_display ctest --output-on-failure --parallel "$jobs")
 
-# JUCE 7.0.5 decodes its built-in dragging-hand cursor with its own GIF
-# reader, which reads out of bounds under AddressSanitizer as soon as a test
-# window shows that cursor: the suites that drive the whole window on the
-# desktop run in the Release pass above only.
-windowSuites='^(EditorPresets|WaveformFixture|EditorTimer|RuvelloAudioProcessorEditor|RuvelloAudioProcessorEditorCallOuts|EditorPages|EditorBrowser|EditorPaint|CallOutFixture)[.]'
-
 scripts/configure-and-build.sh build-sanitize Debug -DRUVELLO_SANITIZE=ON -- RuvelloTests
 (cd build-sanitize \
     && ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
        LSAN_OPTIONS="suppressions=$(pwd)/../scripts/lsan.supp:print_suppressions=0" \
        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-       on_display ctest --output-on-failure --parallel "$jobs" -E "$windowSuites")
+       on_display ctest --output-on-failure --parallel "$jobs")

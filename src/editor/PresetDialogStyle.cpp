@@ -19,6 +19,14 @@ const PresetDialogColour presetDialogColours[10] = {
     { juce::Label::textColourId, 0xff000000 },
 };
 
+namespace
+{
+    bool isTextEditorColour (int colourId) noexcept
+    {
+        return colourId >= juce::TextEditor::backgroundColourId && colourId <= juce::TextEditor::shadowColourId;
+    }
+} // namespace
+
 void stylePresetDialog (juce::Component& dialog, const juce::String& message)
 {
     auto& shared = getSharedLookAndFeel();
@@ -37,6 +45,15 @@ void stylePresetDialog (juce::Component& dialog, const juce::String& message)
         dialog.setColour (entry.colourId, juce::Colour (entry.argb));
 
     dialog.getProperties().set (propertyKeys::ruvelloDialogMessage, message);
+}
+
+void stylePresetNameField (juce::TextEditor& field)
+{
+    for (const auto& entry : presetDialogColours)
+        if (isTextEditorColour (entry.colourId))
+            field.setColour (entry.colourId, juce::Colour (entry.argb));
+
+    field.applyColourToAllText (field.findColour (juce::TextEditor::textColourId));
 }
 
 } // namespace ruvello::editor

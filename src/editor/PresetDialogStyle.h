@@ -21,4 +21,8 @@ extern const PresetDialogColour presetDialogColours[10];
     dialog colours on it. [message thread] */
 void stylePresetDialog (juce::Component& dialog, const juce::String& message);
 
+/** Gives a dialog's name field the field colours of the same table and
+    recolours the text it already holds. [message thread] */
+void stylePresetNameField (juce::TextEditor& field);
+
 } // namespace ruvello::editor

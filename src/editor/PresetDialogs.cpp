@@ -1,28 +1,13 @@
 #include "editor/PresetDialogs.h"
 
 #include "editor/PresetActions.h"
+#include "editor/PresetDialogStyle.h"
 
 namespace ruvello::editor
 {
 
 namespace
 {
-    /** The name field's colours, as the dialog carries them for JUCE's parts. */
-    struct FieldColour
-    {
-        int colourId;
-        juce::uint32 argb;
-    };
-
-    constexpr FieldColour nameFieldColours[] = {
-        { juce::TextEditor::backgroundColourId, 0xfff7f4ef },
-        { juce::TextEditor::textColourId, 0xff000000 },
-        { juce::TextEditor::highlightColourId, 0x47ed7540 },
-        { juce::TextEditor::highlightedTextColourId, 0xff000000 },
-        { juce::TextEditor::outlineColourId, 0xbf34312d },
-        { juce::TextEditor::focusedOutlineColourId, 0xffed7540 },
-    };
-
     void addConfirmAndCancel (PresetAlertWindow& dialog, const juce::String& confirm)
     {
         dialog.addButton (confirm, 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -39,10 +24,7 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
     {
         field->setInputRestrictions (maxPresetNameLength, {});
 
-        for (const auto& entry : nameFieldColours)
-            field->setColour (entry.colourId, juce::Colour (entry.argb));
-
-        field->applyColourToAllText (field->findColour (juce::TextEditor::textColourId));
+        stylePresetNameField (*field);
         field->grabKeyboardFocus();
     }
 

@@ -38,7 +38,7 @@ WaveformView::WaveformView (StutterDisplayState& display, ExportFunction exportF
       fadeOutParameter (fadeOut),
       externalDrag (startJuceFileDrag)
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (dragHand->getCursor());
     setTooltip ("Drag the centre to export the slice. Drag either curved edge to set playback Fade In or Fade Out.");
 }
 
@@ -154,13 +154,13 @@ void WaveformView::releaseHeldEdge()
 
 void WaveformView::mouseMove (const juce::MouseEvent& e)
 {
-    setMouseCursor (isEdgeZone (hitZone (e.position)) ? juce::MouseCursor::LeftRightResizeCursor
-                                                      : juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (isEdgeZone (hitZone (e.position)) ? juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor)
+                                                      : dragHand->getCursor());
 }
 
 void WaveformView::mouseExit (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (dragHand->getCursor());
 }
 
 void WaveformView::mouseDown (const juce::MouseEvent& e)

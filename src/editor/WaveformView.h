@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DragHandCursor.h"
 #include "engine/StutterDisplayState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -77,6 +78,9 @@ private:
     juce::File pressExport;
     bool hasExportedThisPress = false;
     ExternalDragFunction externalDrag;
+
+    /** The open hand over the view, shared by every view. */
+    juce::SharedResourcePointer<DragHandCursor> dragHand;
 
     struct Plot
     {

@@ -53,21 +53,6 @@ struct GestureCounter final : juce::AudioProcessorListener
     int ended = 0;
 };
 
-/** A folder of its own for one test, removed afterwards. */
-struct TemporaryFolder
-{
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ruvello-browser-test-" + juce::String (static_cast<int> (::getpid())) + "-", "", false))
-    {
-        folder.createDirectory();
-    }
-
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-
 /** Runs the message loop until done() holds or a generous limit passes. */
 inline bool runMessageLoopUntil (const std::function<bool()>& done, int limitMs = 5000)
 {

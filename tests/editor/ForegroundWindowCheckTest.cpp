@@ -1,8 +1,11 @@
 #include "editor/ForegroundWindowCheck.h"
 
 #include "EditorTestSupport.h"
+#include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -22,18 +25,9 @@ namespace
             if (! juce::File ("/usr/bin/Xvfb").existsAsFile())
                 GTEST_SKIP() << "Xvfb is not installed";
 
-            // -displayfd 1 makes the server pick a free display and print its number.
-            const juce::StringArray command { "/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24" };
-            ASSERT_TRUE (server.start (command, juce::ChildProcess::wantStdOut));
-
-            juce::String number;
-            char c = 0;
-
-            while (server.readProcessOutput (&c, 1) == 1 && c != '\n')
-                number += c;
-
-            ASSERT_TRUE (number.containsOnly ("0123456789") && number.isNotEmpty()) << number;
-            name = ":" + number;
+            server = std::make_unique<test::XvfbServer> ("320x240x24");
+            ASSERT_FALSE (server->getDisplayName().empty());
+            name = server->getDisplayName();
             display = XOpenDisplay (name.toRawUTF8());
             ASSERT_NE (display, nullptr);
             root = DefaultRootWindow (display);
@@ -44,8 +38,8 @@ namespace
             if (display != nullptr)
                 XCloseDisplay (display);
 
-            if (server.isRunning())
-                server.kill();
+            // Ended gently, the server removes its lock file and socket.
+            server.reset();
         }
 
         ::Window makeWindow (::Window parentWindow, std::optional<long> pid)
@@ -76,7 +70,7 @@ namespace
             XSync (display, False);
         }
 
-        juce::ChildProcess server;
+        std::unique_ptr<test::XvfbServer> server;
         juce::String name;
         ::Display* display = nullptr;
         ::Window root = 0;

@@ -25,12 +25,18 @@ namespace
         {
             if (parentFlag != nullptr)
                 *parentFlag = getParentComponent() != nullptr;
+
+            if (lookAndFeelChangesWhenDeleted != nullptr)
+                *lookAndFeelChangesWhenDeleted = lookAndFeelChanges;
         }
 
         void lookAndFeelChanged() override { ++lookAndFeelChanges; }
 
         bool* parentFlag;
         int lookAndFeelChanges = 0;
+
+        /** Where the destructor leaves the count of changes heard, when set. */
+        int* lookAndFeelChangesWhenDeleted = nullptr;
     };
 
     ForegroundAnswers answersWithActive (std::int64_t activeProcess, std::optional<std::int64_t> rootOwner = {})
@@ -178,15 +184,7 @@ TEST_F (CallOutFixture, ClearsTheBoxsOwnLookAndFeelWhileTheContentExists)
     const auto changesBefore = probe->lookAndFeelChanges;
 
     int changesSeen = -1;
-    struct Watch final : juce::ComponentListener
-    {
-        int* seen;
-        ProbeContent* probe;
-        void componentBeingDeleted (juce::Component&) override { *seen = probe->lookAndFeelChanges; }
-    } watch;
-    watch.seen = &changesSeen;
-    watch.probe = probe;
-    probe->addComponentListener (&watch);
+    probe->lookAndFeelChangesWhenDeleted = &changesSeen;
 
     callOut.reset();
     EXPECT_GT (changesSeen, changesBefore) << "the content heard the look-and-feel go before it was deleted";

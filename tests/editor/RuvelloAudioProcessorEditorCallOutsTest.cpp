@@ -4,6 +4,7 @@
 #include "editor/AdvancedSettingsOverlay.h"
 #include "editor/AdvancedSettingsPanel.h"
 #include "editor/AutoStutterSettingsPanel.h"
+#include "editor/DragHandCursor.h"
 #include "editor/FollowSettingsPanel.h"
 #include "editor/PanelTestSupport.h"
 #include "editor/PresetBrowserLookAndFeel.h"
@@ -11,6 +12,9 @@
 #include "look/ComponentProperties.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
+#include <vector>
 
 namespace ruvello
 {
@@ -95,6 +99,21 @@ const Opener followOpeners[] = {
     { "DELAY / FOLLOW", 3, ruvello::effect::delay, true },
     { "REVERB / FOLLOW", 3, ruvello::effect::reverb, true },
 };
+
+/** The components under root, root included, whose shown cursor JUCE would
+    decode from its built-in GIF. */
+juce::StringArray componentsShowingJucesDraggingHand (juce::Component& root)
+{
+    juce::StringArray found;
+
+    if (root.getLookAndFeel().getMouseCursorFor (root) == juce::MouseCursor::DraggingHandCursor)
+        found.add (typeid (root).name() + juce::String (" ") + root.getName());
+
+    for (auto* child : root.getChildren())
+        found.addArray (componentsShowingJucesDraggingHand (*child));
+
+    return found;
+}
 } // namespace
 
 TEST (RuvelloAudioProcessorEditorCallOuts, EachButtonOpensItsPanel)
@@ -143,6 +162,25 @@ TEST (RuvelloAudioProcessorEditorCallOuts, EachButtonOpensItsPanel)
     auto* box = open (e, { "AUTO STUTTER", 0, Opener::stutter, false });
     ASSERT_NE (box, nullptr);
     EXPECT_NE (dynamic_cast<AutoStutterSettingsPanel*> (shownPanel (*box)), nullptr);
+}
+
+TEST (RuvelloAudioProcessorEditorCallOuts, NothingInTheWindowOrAnOpenPanelShowsJucesDraggingHand)
+{
+    std::vector<Opener> openers (std::begin (detailOpeners), std::end (detailOpeners));
+    openers.insert (openers.end(), std::begin (followOpeners), std::end (followOpeners));
+    openers.push_back ({ "AUTO STUTTER", 0, Opener::stutter, false });
+
+    const juce::SharedResourcePointer<DragHandCursor> hand;
+    EditorFixture f;
+
+    for (const auto& opener : openers)
+    {
+        SCOPED_TRACE (opener.name);
+        auto& e = f.openEditor();
+        ASSERT_NE (open (e, opener), nullptr);
+        EXPECT_EQ (componentsShowingJucesDraggingHand (e).joinIntoString (", "), "");
+        EXPECT_EQ (e.waveformView.getLookAndFeel().getMouseCursorFor (e.waveformView), hand->getCursor());
+    }
 }
 
 TEST (RuvelloAudioProcessorEditorCallOuts, PanelsSitBesideTheirButtonAndInsideTheWindow)
@@ -267,6 +305,9 @@ TEST (RuvelloAudioProcessorEditorCallOuts, CallOutsOpenInTurnAndArePrunedOnceHid
 {
     EditorFixture f;
     auto& e = f.openEditor();
+
+    // The test ticks by hand, so nothing is pruned behind its back.
+    e.stopTimer();
 
     auto* first = open (e, detailOpeners[0]);
     ASSERT_NE (first, nullptr);
@@ -406,15 +447,19 @@ TEST (RuvelloAudioProcessorEditorCallOuts, ClicksThroughTheWindowCloseOnlyBeyond
         const auto at = box.getLocalPoint (&overlay, panel.getPosition() + c.offset).toFloat();
         test::UserInput::mouseDown (box, at);
         test::UserInput::mouseUp (box, at);
+
+        // Once hidden, the box is deleted by the window's next tick.
+        const juce::Component::SafePointer<juce::CallOutBox> safeBox (&box);
+        const auto isClosed = [&safeBox] { return safeBox == nullptr || ! safeBox->isVisible(); };
         test::deliverPendingMessages();
 
         // The box hides from its modal callback, which JUCE delivers through
         // a posted update: on a busy machine it can arrive after the queue
         // first runs dry, so a closing click is given a bounded while.
-        for (int i = 0; c.closes && box.isVisible() && i < 400; ++i)
+        for (int i = 0; c.closes && ! isClosed() && i < 400; ++i)
             test::runMessageLoopFor (5);
 
-        EXPECT_EQ (! box.isVisible(), c.closes);
+        EXPECT_EQ (isClosed(), c.closes);
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent() == nullptr, c.closes);
     }
 }

@@ -4,8 +4,9 @@
 #include "editor/PresetActions.h"
 #include "editor/PresetAlertWindow.h"
 #include "look/ComponentProperties.h"
+#include "support/TemporaryFolder.h"
 
-#include <unistd.h>
+#include <optional>
 
 namespace ruvello
 {
@@ -14,59 +15,26 @@ namespace
 
 using editor::PresetAlertWindow;
 
-/** Points the processor's preset folder into a folder of this test's own:
-    the library takes it from the home folder once, while it is built.
-    HOME is restored as soon as the processor exists. */
-class RedirectedHome
-{
-public:
-    RedirectedHome()
-    {
-        root.createDirectory();
-
-        if (const auto* home = std::getenv ("HOME"))
-            savedHome = juce::String (home);
-
-        setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~RedirectedHome()
-    {
-        restore();
-        root.deleteRecursively();
-    }
-
-    void restore()
-    {
-        if (savedHome.has_value())
-            setenv ("HOME", savedHome->toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-    }
-
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("RuvelloEditorPresets-" + juce::String (getpid()) + "-" + juce::Uuid().toString());
-
-private:
-    std::optional<juce::String> savedHome;
-};
-
 struct Warning
 {
     juce::String title, message;
 };
 
+/** A window over a preset folder of the test's own: the library takes the
+    folder from HOME once, while the processor is built, and HOME is put back
+    as soon as the processor exists. Tests of one process would otherwise
+    share the process's home. */
 class EditorPresets : public ::testing::Test
 {
 public:
     EditorPresets()
     {
-        home.restore();
+        homeRedirection.reset();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE (library().presetFolder.isAChildOf (home.root)) << library().presetFolder.getFullPathName();
+        ASSERT_TRUE (library().presetFolder.isAChildOf (home.getFile())) << library().presetFolder.getFullPathName();
         auto& e = f.openEditor();
         e.presetWarningHandler = [this] (const juce::String& title, const juce::String& message) { warnings.push_back ({ title, message }); };
     }
@@ -120,7 +88,8 @@ public:
         return { editor().presetSelector.getText(), editor().presetSelector.getSelectedItemIndex() };
     }
 
-    RedirectedHome home;
+    const test::TemporaryFolder home { "ruvello-editor-presets" };
+    std::optional<test::ScopedEnvironmentVariable> homeRedirection { std::in_place, "HOME", home.getFile().getFullPathName() };
     test::EditorFixture f;
     std::vector<Warning> warnings;
 };
@@ -391,14 +360,23 @@ TEST_F (EditorPresets, SaveDialogSuggestsANameInALimitedField)
         EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xfff7f4ef));
         EXPECT_EQ (field->findColour (juce::TextEditor::focusedOutlineColourId), juce::Colour (0xffed7540));
 
+        // The field carries every field colour the dialog carries.
+        for (const auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId,
+                               juce::TextEditor::highlightColourId, juce::TextEditor::highlightedTextColourId,
+                               juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
+            EXPECT_EQ (field->findColour (id), dialog->findColour (id)) << std::hex << id;
+
         // Typing stops at 64 characters.
         field->moveCaretToEnd();
         field->insertTextAtCaret (juce::String::repeatedString ("x", 70));
         EXPECT_EQ (field->getText().length(), 64);
 
+        // Handled and hidden; the window's next tick may have deleted it already.
+        const juce::Component::SafePointer<PresetAlertWindow> safeDialog (dialog);
         press (*dialog, juce::KeyPress::escapeKey);
-        EXPECT_TRUE (static_cast<bool> (dialog->getProperties()[propertyKeys::presetDialogComplete]));
-        EXPECT_FALSE (dialog->isVisible());
+        EXPECT_TRUE (safeDialog == nullptr
+                     || (static_cast<bool> (safeDialog->getProperties()[propertyKeys::presetDialogComplete])
+                         && ! safeDialog->isVisible()));
     }
 
     EXPECT_EQ (userPresetNames().size(), 2);
@@ -442,14 +420,16 @@ TEST_F (EditorPresets, ReturnSavesTheTypedNameTrimmedAndShowsIt)
 
         test::dispatchPendingMessages();
         EXPECT_EQ (field->getText(), c.typed);
+        // A saved dialog is deleted by the window's next tick.
+        const juce::Component::SafePointer<PresetAlertWindow> safeDialog (dialog);
         press (*dialog, juce::KeyPress::returnKey);
 
         // A name of white space only keeps Save disabled: Return does nothing,
         // and the completion step saves nothing either.
-        EXPECT_EQ (dialog->isCurrentlyModal(), ! c.saved);
+        EXPECT_EQ (safeDialog != nullptr && safeDialog->isCurrentlyModal(), ! c.saved);
 
-        if (! c.saved)
-            RuvelloAudioProcessorEditor::finishSavePresetDialog (&editor(), dialog, 1);
+        if (! c.saved && safeDialog != nullptr)
+            RuvelloAudioProcessorEditor::finishSavePresetDialog (&editor(), safeDialog.getComponent(), 1);
 
         EXPECT_EQ (userPresetNames().size(), before + (c.saved ? 1 : 0));
 

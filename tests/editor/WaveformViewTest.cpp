@@ -5,6 +5,7 @@
 #include "core/RuvelloAudioProcessor.h"
 #include "editor/BrowserTestSupport.h"
 #include "look/LookTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,54 @@ TEST_F (WaveformFixture, HitZonesFollowThePlotAndTheDirection)
         display.reverse = c.reversed;
         display.sliceReady = c.ready;
         EXPECT_EQ (view.hitZone (c.position), c.expected);
+    }
+}
+
+TEST_F (WaveformFixture, ShowsTheDrawnHandOverTheBodyAndTheResizeArrowsOverAnEdge)
+{
+    enum class Pointer { none, move, exit };
+
+    struct Case
+    {
+        const char* name;
+        bool ready;
+        Pointer pointer;
+        juce::Point<float> position;
+        bool resizeArrows;
+    };
+
+    const Case cases[] = {
+        { "a new view", true, Pointer::none, {}, false },
+        { "over the fade-in edge", true, Pointer::move, { 20.0f, 50.0f }, true },
+        { "over the fade-out edge", true, Pointer::move, { 280.0f, 50.0f }, true },
+        { "over the middle", true, Pointer::move, { 150.0f, 50.0f }, false },
+        { "over an edge without a slice", false, Pointer::move, { 20.0f, 50.0f }, false },
+        { "left after an edge", true, Pointer::exit, { 20.0f, 50.0f }, false },
+    };
+
+    const juce::SharedResourcePointer<DragHandCursor> hand;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WaveformView view (display, {}, fadeIn, fadeOut);
+        view.setSize (300, 100);
+        display.sliceReady = c.ready;
+
+        // The exit comes after the pointer stood on an edge.
+        if (c.pointer != Pointer::none)
+            view.mouseMove (mouseEventAt (view, c.position));
+
+        if (c.pointer == Pointer::exit)
+            view.mouseExit (mouseEventAt (view, c.position));
+
+        const auto shown = view.getLookAndFeel().getMouseCursorFor (view);
+        EXPECT_NE (shown, juce::MouseCursor::DraggingHandCursor);
+
+        if (c.resizeArrows)
+            EXPECT_EQ (shown, juce::MouseCursor::LeftRightResizeCursor);
+        else
+            EXPECT_EQ (shown, hand->getCursor());
     }
 }
 
@@ -275,8 +324,8 @@ TEST_F (WaveformFixture, BodyDragExportsOncePerPressAndRetriesTheDragWithThatFil
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        test::TemporaryFolder temp;
-        const auto folder = temp.folder.getChildFile ("Dragged Samples");
+        const test::TemporaryFolder temp { "ruvello-waveform-test" };
+        const auto folder = temp.getFile().getChildFile ("Dragged Samples");
         ASSERT_TRUE (folder.createDirectory());
 
         CountingExport exporter { folder };
@@ -318,8 +367,8 @@ TEST_F (WaveformFixture, BodyDragExportsOncePerPressAndRetriesTheDragWithThatFil
 
 TEST_F (WaveformFixture, EachPressExportsAfresh)
 {
-    test::TemporaryFolder temp;
-    CountingExport exporter { temp.folder };
+    const test::TemporaryFolder temp { "ruvello-waveform-test" };
+    CountingExport exporter { temp.getFile() };
     showSlice (100.0, false);
 
     WaveformView view (display, exporter.function(), fadeIn, fadeOut);
@@ -341,9 +390,9 @@ TEST_F (WaveformFixture, EachPressExportsAfresh)
 
 TEST_F (WaveformFixture, NoDragStartsWithoutAnExportedFile)
 {
-    test::TemporaryFolder temp;
-    const auto missing = temp.folder.getChildFile ("missing.wav");
-    const auto directory = temp.folder.getChildFile ("a folder.wav");
+    const test::TemporaryFolder temp { "ruvello-waveform-test" };
+    const auto missing = temp.getFile().getChildFile ("missing.wav");
+    const auto directory = temp.getFile().getChildFile ("a folder.wav");
     ASSERT_TRUE (directory.createDirectory());
 
     struct Case

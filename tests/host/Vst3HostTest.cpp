@@ -155,6 +155,20 @@ namespace
         }
     }
 
+    /** Delivers everything the host has queued, so that nothing queued
+        outlives the plug-in's window. JUCE 7.0.5's XEmbedComponent, which
+        holds the plug-in's X window in the host, answers a ConfigureNotify of
+        that window by posting a callback that captures a raw pointer to
+        itself; deleting the window while one is queued makes the callback
+        run on freed memory. Bounded, as the plug-in's own timers keep
+        posting while it is attached. */
+    void deliverPendingHostMessages()
+    {
+        for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+        {
+        }
+    }
+
     void pumpHostMessages (int milliseconds)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
@@ -197,6 +211,7 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
         window.setSize (1100, 700);
         pumpHostMessages (100);
 
+        deliverPendingHostMessages();
         window.removeChildComponent (editor.get());
         editor.reset();
         window.removeFromDesktop();

@@ -1,8 +1,9 @@
 #include "PrivateDisplay.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -12,7 +13,7 @@
 namespace ruvello::test
 {
 
-PrivateDisplay::PrivateDisplay()
+XvfbServer::XvfbServer (const char* screenGeometry)
 {
     const char* server = "/usr/bin/Xvfb";
 
@@ -44,7 +45,7 @@ PrivateDisplay::PrivateDisplay()
 
         const auto fd = std::to_string (numberPipe[1]);
         execl (server, "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
-               "-screen", "0", "1280x1024x24", static_cast<char*> (nullptr));
+               "-screen", "0", screenGeometry, static_cast<char*> (nullptr));
         _exit (127);
     }
 
@@ -67,18 +68,61 @@ PrivateDisplay::PrivateDisplay()
 
     if (number.empty() || number.find_first_not_of ("0123456789") != std::string::npos)
     {
-        kill (serverProcess, SIGTERM);
-        waitpid (serverProcess, nullptr, 0);
-        serverProcess = -1;
+        stop();
         return;
     }
 
-    setenv ("DISPLAY", (":" + number).c_str(), 1);
+    displayName = ":" + number;
 }
 
-// The server is not stopped here: connections held in static objects close
-// only after main returns, and a server gone before them ends the process
-// with an X error. The parent-death signal stops it when the process ends.
-PrivateDisplay::~PrivateDisplay() = default;
+XvfbServer::~XvfbServer()
+{
+    if (! isKeptRunning)
+        stop();
+}
+
+void XvfbServer::stop()
+{
+    if (serverProcess <= 0)
+        return;
+
+    kill (serverProcess, SIGTERM);
+
+    // A server that ignores SIGTERM must still not hang the test run.
+    for (int attempt = 0; attempt < 500; ++attempt)
+    {
+        if (waitpid (serverProcess, nullptr, WNOHANG) != 0)
+        {
+            serverProcess = -1;
+            displayName.clear();
+            return;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    kill (serverProcess, SIGKILL);
+    waitpid (serverProcess, nullptr, 0);
+    serverProcess = -1;
+    displayName.clear();
+}
+
+void XvfbServer::keepUntilProcessEnds() noexcept
+{
+    isKeptRunning = true;
+}
+
+PrivateDisplay::PrivateDisplay()
+{
+    if (server.getDisplayName().empty())
+        return;
+
+    setenv ("DISPLAY", server.getDisplayName().c_str(), 1);
+
+    // Connections held in static objects close only after main returns, and
+    // a server gone before them ends the process with an X error: the
+    // parent-death signal stops this one when the process ends.
+    server.keepUntilProcessEnds();
+}
 
 } // namespace ruvello::test

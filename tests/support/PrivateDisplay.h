@@ -1,9 +1,44 @@
 #pragma once
 
+#include <string>
+
 #include <sys/types.h>
 
 namespace ruvello::test
 {
+
+/** An Xvfb server started by this process on a display number the server
+    picks itself, so servers started side by side never collide. The server
+    gets SIGTERM when the thread that started it ends, even by a crash. */
+class XvfbServer
+{
+public:
+    /** Starts the server with one screen of the given geometry ("320x240x24");
+        getDisplayName() is empty when none could be started. */
+    explicit XvfbServer (const char* screenGeometry);
+
+    /** Stops the server, unless keepUntilProcessEnds was called. */
+    ~XvfbServer();
+
+    /** ":<number>", or empty when no server runs. */
+    const std::string& getDisplayName() const noexcept { return displayName; }
+
+    /** Ends the server with SIGTERM and waits for it, so that it removes its
+        lock file and socket; SIGKILL only if it has not gone after a while. */
+    void stop();
+
+    /** Leaves the server running until this process ends, for connections
+        that close only after main returns. */
+    void keepUntilProcessEnds() noexcept;
+
+    XvfbServer (const XvfbServer&) = delete;
+    XvfbServer& operator= (const XvfbServer&) = delete;
+
+private:
+    pid_t serverProcess = -1;
+    std::string displayName;
+    bool isKeptRunning = false;
+};
 
 /** An X server of this test process's own, from construction until the
     process ends.
@@ -17,13 +52,9 @@ class PrivateDisplay
 {
 public:
     PrivateDisplay();
-    ~PrivateDisplay();
-
-    PrivateDisplay (const PrivateDisplay&) = delete;
-    PrivateDisplay& operator= (const PrivateDisplay&) = delete;
 
 private:
-    pid_t serverProcess = -1;
+    XvfbServer server { "1280x1024x24" };
 };
 
 /** Creates the atoms a window manager normally creates, on the current
