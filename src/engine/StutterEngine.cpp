@@ -37,7 +37,7 @@ namespace
 StutterEngine::StutterEngine() = default;
 
 //==============================================================================
-void StutterEngine::prepare (double newSampleRate, int, int numChannels)
+void StutterEngine::prepare (double newSampleRate, int blockSize, int numChannels)
 {
     sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, 1.0, highestSampleRate) : defaultSampleRate;
     channels = std::clamp (numChannels, 1, 2);
@@ -57,6 +57,17 @@ void StutterEngine::prepare (double newSampleRate, int, int numChannels)
     }
 
     slotUsed = {};
+
+    // A segment never outgrows a block, and a block longer than the host
+    // promised is rendered in pieces of this size.
+    segmentCapacity = std::clamp (blockSize, 16, 4096);
+    const auto capacity = (size_t) segmentCapacity;
+    segmentLeft.assign (capacity, 0.0f);
+    segmentRight.assign (capacity, 0.0f);
+    segmentSlicePhases.assign (capacity, 0.0);
+    segmentLfoPhases.assign (capacity, 0.0);
+    segmentFollowValues.assign (capacity * (size_t) numFollowTargets, 0.0f);
+    segmentFollowWeights.assign (capacity * (size_t) numFollowTargets, 0.0f);
 
     const auto transitionSamples = std::max (2, (int) std::ceil (0.024 * sampleRate));
 
@@ -285,7 +296,14 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
     ctx.rightData = data[blockChannels > 1 ? 1 : 0];
     const float* inputChannels[2] = { ctx.leftData, ctx.rightData };
 
+    // Each frame's own steps run first; the chain and the output mix follow
+    // for a whole segment. A segment ends before a sample that may cut a
+    // slice (a capture changes the ramps, the declick and the dry law the
+    // mix reads, and reads the last output), after the very first output
+    // (the steps read whether the engine has output yet) and when the
+    // scratch buffers are full.
     SampleContext x;
+    Segment segment;
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -293,6 +311,11 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         x.position = ctx.transport.ppqPosition + k * ctx.beatsPerSample;
 
         readInputFrame (ctx, x);
+        noteDueRefreshCapture (ctx, x);
+
+        if (segment.frames > 0 && mayCaptureNow (ctx))
+            finishSegment (ctx, segment, followDisplay.data());
+
         runScheduledCaptures (ctx, x, display);
         captureRing.pushFrame (inputChannels, blockChannels, k);
         trackOnset (ctx, x);
@@ -313,22 +336,22 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
 
         applyWidth (x);
 
-        // The chain writes its Follow display values on the last sample of
-        // a processing block.
-        if (sliceValid && sliceLength > 0)
-        {
-            const auto isLastProcessedSample = ctx.processing && k == numSamples - 1;
-            effectChain.processFrame (x.left, x.right, x.slicePhase, effectLfoPhase, effectLfoSpanSeconds,
-                                      &x.follow, isLastProcessedSample ? followDisplay.data() : nullptr);
-        }
+        // The chain runs only at frames with a playing slice; that changes
+        // only with a capture, which has started a segment already.
+        if (segment.frames > 0 && segment.runsChain != (sliceValid && sliceLength > 0))
+            finishSegment (ctx, segment, followDisplay.data());
 
+        keepSegmentFrame (x, segment);
         advancePhase (effectLfoPhase, effectLfoIncrement);
 
-        if (ctx.processing && k == numSamples - 1)
-            writeFollowDisplay (x, followDisplay);
-
-        mixAndWriteOutput (ctx, x);
+        if (segment.frames >= segmentCapacity || ! outputActive)
+            finishSegment (ctx, segment, followDisplay.data());
     }
+
+    finishSegment (ctx, segment, followDisplay.data());
+
+    if (ctx.processing)
+        writeFollowDisplay (x, followDisplay);
 
     writeBlockDisplay (ctx, display, followDisplay);
 }
@@ -845,6 +868,68 @@ void StutterEngine::writeFollowDisplay (const SampleContext& x, std::array<float
             followDisplay[(size_t) target] = std::numeric_limits<float>::quiet_NaN();
 }
 
+void StutterEngine::keepSegmentFrame (const SampleContext& x, Segment& segment) noexcept
+{
+    const auto runsChain = sliceValid && sliceLength > 0;
+
+    if (segment.frames == 0)
+        segment.runsChain = runsChain;
+
+    const auto j = (size_t) segment.frames;
+    const auto capacity = (size_t) segmentCapacity;
+    segmentLeft[j] = x.left;
+    segmentRight[j] = x.right;
+    segmentSlicePhases[j] = x.slicePhase;
+    segmentLfoPhases[j] = effectLfoPhase;
+
+    for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+    {
+        segmentFollowValues[t * capacity + j] = x.follow.values[t];
+        segmentFollowWeights[t * capacity + j] = x.follow.weights[t];
+        segment.followMoved[t] = segment.followMoved[t] || x.follow.weights[t] != 0.0f;
+    }
+
+    ++segment.frames;
+}
+
+void StutterEngine::finishSegment (const BlockContext& ctx, Segment& segment, float* followDisplay) noexcept
+{
+    if (segment.frames <= 0)
+        return;
+
+    if (segment.runsChain)
+    {
+        const auto capacity = (size_t) segmentCapacity;
+        EffectChainRun run;
+        run.slicePhases = segmentSlicePhases.data();
+        run.lfoPhases = segmentLfoPhases.data();
+        run.lfoSpanSeconds = effectLfoSpanSeconds;
+
+        for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+        {
+            if (segment.followMoved[t])
+            {
+                run.followValues[t] = segmentFollowValues.data() + t * capacity;
+                run.followWeights[t] = segmentFollowWeights.data() + t * capacity;
+            }
+        }
+
+        // The chain writes its Follow display values on the last sample of
+        // a processing block.
+        const auto endsBlock = segment.start + segment.frames == ctx.numSamples;
+        run.display = ctx.processing && endsBlock ? followDisplay : nullptr;
+
+        effectChain.process (segmentLeft.data(), segmentRight.data(), segment.frames, run);
+    }
+
+    mixAndWriteOutput (ctx, segment.start, segment.frames);
+
+    segment.start += segment.frames;
+    segment.frames = 0;
+    segment.runsChain = false;
+    segment.followMoved = {};
+}
+
 void StutterEngine::applyWidth (SampleContext& x) noexcept
 {
     const auto width = std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f);
@@ -893,73 +978,81 @@ void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplay
     overviewMin = overviewMax = v;
 }
 
-void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, const SampleContext& x) noexcept
+void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, int start, int numFrames) noexcept
 {
-    const auto a = std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f);
-    const auto running = std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f);
-
-    // A linear ramp may overshoot its target by a rounding error; the
-    // square roots below must never see a negative argument.
-    const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
-    const auto dryLaw = ! sliceValid ? 0 : (firstSliceFade ? 1 : 2);
-
-    // With the ramps at rest the gains and their square roots stay as they were.
-    if (a != outputGains.a || running != outputGains.running || mix != outputGains.mix || dryLaw != outputGains.dryLaw)
-    {
-        const auto dryFactor = dryLaw == 0 ? 0.0f : (dryLaw == 1 ? smoothstep (a) : smoothstep (running));
-        outputGains = { a, running, mix, dryLaw,
-                        std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f)),
-                        std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f)) };
-    }
-
-    const auto wetGain = outputGains.wet;
-    const auto dryGain = outputGains.dry;
-
-    std::array<float, 2> wet { wetGain * x.left, wetGain * x.right };
-
-    if (declickCountdown > 0)
-    {
-        if (! declickArmed)
-        {
-            declickOffset = { declickStart[0] - wet[0], declickStart[1] - wet[1] };
-            declickArmed = true;
-        }
-
-        const auto t = (float) (declickLength - declickCountdown) / (float) std::max (1, declickLength - 1);
-        const auto remaining = 1.0f - smoothstep (t);
-        wet[0] += remaining * declickOffset[0];
-        wet[1] += remaining * declickOffset[1];
-        --declickCountdown;
-    }
-
-    lastOutput = wet;
-
-    const auto gain = outputGainRamp.getNextValue();
     const auto finish = [] (float value)
     {
         const auto clipped = softClip (value);
         return std::abs (clipped) < 1.0e-30f ? 0.0f : clipped;
     };
 
-    const auto outL = finish ((x.inL * dryGain + wet[0]) * gain);
-    const auto outR = finish ((x.inR * dryGain + wet[1]) * gain);
-
-    // A mono block hears both sides: ping-pong echoes and width live in
-    // either channel, so its one channel takes their mean.
-    if (ctx.leftData == ctx.rightData)
+    for (int j = 0; j < numFrames; ++j)
     {
-        ctx.leftData[x.index] = 0.5f * (outL + outR);
-    }
-    else
-    {
-        ctx.leftData[x.index] = outL;
-        ctx.rightData[x.index] = outR;
-    }
+        const auto k = start + j;
+        const auto a = std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f);
+        const auto running = std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f);
 
-    outputActive = true;
+        // A linear ramp may overshoot its target by a rounding error; the
+        // square roots below must never see a negative argument.
+        const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
+        const auto dryLaw = ! sliceValid ? 0 : (firstSliceFade ? 1 : 2);
 
-    if (firstSliceFade && ! sliceActiveRamp.isSmoothing() && a >= 0.999999f)
-        firstSliceFade = false;
+        // With the ramps at rest the gains and their square roots stay as they were.
+        if (a != outputGains.a || running != outputGains.running || mix != outputGains.mix || dryLaw != outputGains.dryLaw)
+        {
+            const auto dryFactor = dryLaw == 0 ? 0.0f : (dryLaw == 1 ? smoothstep (a) : smoothstep (running));
+            outputGains = { a, running, mix, dryLaw,
+                            std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f)),
+                            std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f)) };
+        }
+
+        const auto wetGain = outputGains.wet;
+        const auto dryGain = outputGains.dry;
+
+        std::array<float, 2> wet { wetGain * segmentLeft[(size_t) j], wetGain * segmentRight[(size_t) j] };
+
+        if (declickCountdown > 0)
+        {
+            if (! declickArmed)
+            {
+                declickOffset = { declickStart[0] - wet[0], declickStart[1] - wet[1] };
+                declickArmed = true;
+            }
+
+            const auto t = (float) (declickLength - declickCountdown) / (float) std::max (1, declickLength - 1);
+            const auto remaining = 1.0f - smoothstep (t);
+            wet[0] += remaining * declickOffset[0];
+            wet[1] += remaining * declickOffset[1];
+            --declickCountdown;
+        }
+
+        lastOutput = wet;
+
+        const auto gain = outputGainRamp.getNextValue();
+
+        // The input was made finite by the frame steps; a mono block's right is its left.
+        const auto inL = ctx.leftData[k];
+        const auto inR = ctx.rightData[k];
+        const auto outL = finish ((inL * dryGain + wet[0]) * gain);
+        const auto outR = finish ((inR * dryGain + wet[1]) * gain);
+
+        // A mono block hears both sides: ping-pong echoes and width live in
+        // either channel, so its one channel takes their mean.
+        if (ctx.leftData == ctx.rightData)
+        {
+            ctx.leftData[k] = 0.5f * (outL + outR);
+        }
+        else
+        {
+            ctx.leftData[k] = outL;
+            ctx.rightData[k] = outR;
+        }
+
+        outputActive = true;
+
+        if (firstSliceFade && ! sliceActiveRamp.isSmoothing() && a >= 0.999999f)
+            firstSliceFade = false;
+    }
 }
 
 } // namespace ruvello

@@ -16,6 +16,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <vector>
 
 namespace ruvello
 {
@@ -39,8 +40,9 @@ class StutterEngine final
 public:
     StutterEngine();
 
-    /** Sizes every buffer for a sample rate and channel count (clamped to
-        1..2), then resets. Allocates. [prepareToPlay, never during process] */
+    /** Sizes every buffer for a sample rate, the largest block and a channel
+        count (clamped to 1..2), then resets. Longer blocks are rendered in
+        pieces. Allocates. [prepareToPlay, never during process] */
     void prepare (double sampleRate, int blockSize, int numChannels);
 
     /** Returns to the state without a slice, without reallocating. The last
@@ -147,6 +149,9 @@ private:
 
     // Per sample, in order
     void readInputFrame (const BlockContext&, SampleContext&) const noexcept;
+    void noteDueRefreshCapture (const BlockContext&, const SampleContext&) noexcept;
+    /** True when this sample may cut a slice, which changes what the chain and the output mix read. */
+    bool mayCaptureNow (const BlockContext&) const noexcept;
     void runScheduledCaptures (const BlockContext&, const SampleContext&, StutterDisplayState&) noexcept;
     void trackOnset (const BlockContext&, const SampleContext&) noexcept;
     void advanceSampleRamps (SampleContext&) noexcept;
@@ -160,7 +165,25 @@ private:
     void applySweepFilter (SampleContext&) noexcept;
     void applyWidth (SampleContext&) noexcept;
     void writeFollowDisplay (const SampleContext&, std::array<float, numFollowTargets>& followDisplay) const noexcept;
-    void mixAndWriteOutput (const BlockContext&, const SampleContext&) noexcept;
+
+    /** Frames whose own steps have run, waiting for the effect chain and
+        the output mix: a run of the block in which none of those steps
+        touches what the chain or the mix reads or writes. */
+    struct Segment
+    {
+        int start = 0;
+        int frames = 0;
+        bool runsChain = false;     // the playing slice is valid at every frame of the segment
+        std::array<bool, numFollowTargets> followMoved {};
+    };
+
+    /** Keeps the frame the steps have built, for the chain and the mix. */
+    void keepSegmentFrame (const SampleContext&, Segment&) noexcept;
+
+    /** Runs the effect chain and the output mix over the segment's frames
+        and starts the next segment after them. */
+    void finishSegment (const BlockContext&, Segment&, float* followDisplay) noexcept;
+    void mixAndWriteOutput (const BlockContext&, int start, int numFrames) noexcept;
 
     // Playback
     /** Where one read of a slice lands: the slot sample at `main`, blended
@@ -314,6 +337,14 @@ private:
     };
 
     OutputGains outputGains;
+
+    /** The segment's frames as the frame steps leave them: the wet frame,
+        the slice and LFO phases and Follow's values and weights (target
+        after target, segmentCapacity frames each). Sized in prepare. */
+    int segmentCapacity = 0;
+    std::vector<float> segmentLeft, segmentRight;
+    std::vector<double> segmentSlicePhases, segmentLfoPhases;
+    std::vector<float> segmentFollowValues, segmentFollowWeights;
 
     /** Samples each slot's last capture wrote: clearing a slot costs what was written. */
     std::array<int, 2> slotUsed {};
