@@ -45,6 +45,10 @@ public:
         out again. [audio thread] */
     void beginBlock (const std::array<FollowSettings, numFollowTargets>& settings) noexcept;
 
+    /** True when this block's every result has all weights 0: no slot is
+        on or still fading. [audio thread, after beginBlock] */
+    bool isBlockIdle() const noexcept { return blockIsIdle; }
+
     /** One sample's Follow values and weights. Phases are 0..1 within the
         playing slice and the refresh cycle; base values are the controls'
         own values in display units. [audio thread] */

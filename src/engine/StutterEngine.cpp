@@ -5,7 +5,6 @@
 #include "engine/NoteDivisions.h"
 #include "engine/Rounding.h"
 #include "engine/SafeMaths.h"
-#include "engine/SoftClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +25,22 @@ namespace
     float outputGainOf (float db) noexcept
     {
         return db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+
+    /** The output's soft clip, with anything below 1e-30 set to 0. Written
+        without branches, so that a loop of it vectorises; the same values
+        as softClip, a non-finite one included (0). */
+    inline float finishOutput (float value) noexcept
+    {
+        constexpr float threshold = 0.92f;
+        constexpr float headroom = 1.0f - threshold;
+
+        const auto magnitude = std::abs (value);
+        const auto excess = magnitude - threshold;
+        const auto clipped = std::copysign (std::min (threshold + headroom * excess / (excess + headroom), 1.0f), value);
+        const auto shaped = magnitude <= threshold ? value : clipped;
+        const auto finite = magnitude <= std::numeric_limits<float>::max() ? shaped : 0.0f;
+        return std::abs (finite) < 1.0e-30f ? 0.0f : finite;
     }
 
     void setSweepFilterParameters (SweepFilter& filter, const EngineSettings& s) noexcept
@@ -64,6 +79,8 @@ void StutterEngine::prepare (double newSampleRate, int blockSize, int numChannel
     const auto capacity = (size_t) segmentCapacity;
     segmentLeft.assign (capacity, 0.0f);
     segmentRight.assign (capacity, 0.0f);
+    filteredLeft.assign (capacity, 0.0f);
+    filteredRight.assign (capacity, 0.0f);
     segmentSlicePhases.assign (capacity, 0.0);
     segmentLfoPhases.assign (capacity, 0.0);
     segmentFollowValues.assign (capacity * (size_t) numFollowTargets, 0.0f);
@@ -331,10 +348,6 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
 
         if (ctx.sliceActive)
             collectProcessedWave (x, display);
-
-        applySweepFilter (x);
-
-        applyWidth (x);
 
         // The chain runs only at frames with a playing slice; that changes
         // only with a capture, which has started a segment already.
@@ -735,7 +748,6 @@ void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) c
 void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
 {
     x.gateMix = gateMixRamp.getNextValue();
-    x.filterMix = filterMixRamp.getNextValue();
 
     // The lengths change only while their ramps move (a ramp at rest keeps
     // returning its target); the previous sample's values still hold.
@@ -838,20 +850,6 @@ void StutterEngine::advancePlayPosition() noexcept
         playPosition = wrapPhase (playPosition / sliceLength) * sliceLength;
 }
 
-void StutterEngine::applySweepFilter (SampleContext& x) noexcept
-{
-    const auto weight = x.follow.weights[followTarget::filter];
-    auto left = x.left, right = x.right;
-
-    if (weight > 0.0f)
-        sweepFilter.processFrame (left, right, x.follow.values[followTarget::filter] * 0.01f, weight);
-    else
-        sweepFilter.processFrame (left, right, SweepFilter::noFollow, 1.0f);
-
-    x.left += (left - x.left) * x.filterMix;
-    x.right += (right - x.right) * x.filterMix;
-}
-
 void StutterEngine::writeFollowDisplay (const SampleContext& x, std::array<float, numFollowTargets>& followDisplay) const noexcept
 {
     if (x.follow.weights[followTarget::filter] > 0.0f)
@@ -882,8 +880,18 @@ void StutterEngine::keepSegmentFrame (const SampleContext& x, Segment& segment) 
     segmentSlicePhases[j] = x.slicePhase;
     segmentLfoPhases[j] = effectLfoPhase;
 
+    // An idle modulator gives every target weight 0 all block: nothing to keep.
+    if (followModulator.isBlockIdle())
+    {
+        ++segment.frames;
+        return;
+    }
+
     for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
     {
+        if (! isModulatedFollowTarget ((int) t))
+            continue;
+
         segmentFollowValues[t * capacity + j] = x.follow.values[t];
         segmentFollowWeights[t * capacity + j] = x.follow.weights[t];
         segment.followMoved[t] = segment.followMoved[t] || x.follow.weights[t] != 0.0f;
@@ -892,10 +900,79 @@ void StutterEngine::keepSegmentFrame (const SampleContext& x, Segment& segment) 
     ++segment.frames;
 }
 
+void StutterEngine::filterAndWidenSegment (const Segment& segment) noexcept
+{
+    const auto n = segment.frames;
+    auto* left = segmentLeft.data();
+    auto* right = segmentRight.data();
+    auto* outLeft = filteredLeft.data();
+    auto* outRight = filteredRight.data();
+
+    if (segment.followMoved[followTarget::filter])
+    {
+        const auto offset = (size_t) followTarget::filter * (size_t) segmentCapacity;
+        const auto* values = segmentFollowValues.data() + offset;
+        const auto* weights = segmentFollowWeights.data() + offset;
+
+        for (int j = 0; j < n; ++j)
+        {
+            auto l = left[j], r = right[j];
+
+            if (weights[j] > 0.0f)
+                sweepFilter.processFrame (l, r, values[j] * 0.01f, weights[j]);
+            else
+                sweepFilter.processFrame (l, r, SweepFilter::noFollow, 1.0f);
+
+            outLeft[j] = l;
+            outRight[j] = r;
+        }
+    }
+    else
+    {
+        sweepFilter.process (left, right, outLeft, outRight, n);
+    }
+
+    const auto widen = [] (float& l, float& r, float width)
+    {
+        const auto mid = (l + r) * 0.5f;
+        const auto side = (l - r) * 0.5f * width;
+        l = mid + side;
+        r = mid - side;
+    };
+
+    if (filterMixRamp.isSmoothing() || widthRamp.isSmoothing())
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const auto filterMix = filterMixRamp.getNextValue();
+            left[j] += (outLeft[j] - left[j]) * filterMix;
+            right[j] += (outRight[j] - right[j]) * filterMix;
+            widen (left[j], right[j], std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f));
+        }
+
+        return;
+    }
+
+    // Both ramps at rest: one plain loop the compiler can vectorise.
+    const auto filterMix = filterMixRamp.getNextValue();
+    const auto width = std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f);
+
+    for (int j = 0; j < n; ++j)
+    {
+        auto l = left[j] + (outLeft[j] - left[j]) * filterMix;
+        auto r = right[j] + (outRight[j] - right[j]) * filterMix;
+        widen (l, r, width);
+        left[j] = l;
+        right[j] = r;
+    }
+}
+
 void StutterEngine::finishSegment (const BlockContext& ctx, Segment& segment, float* followDisplay) noexcept
 {
     if (segment.frames <= 0)
         return;
+
+    filterAndWidenSegment (segment);
 
     if (segment.runsChain)
     {
@@ -928,15 +1005,6 @@ void StutterEngine::finishSegment (const BlockContext& ctx, Segment& segment, fl
     segment.frames = 0;
     segment.runsChain = false;
     segment.followMoved = {};
-}
-
-void StutterEngine::applyWidth (SampleContext& x) noexcept
-{
-    const auto width = std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f);
-    const auto mid = (x.left + x.right) * 0.5f;
-    const auto side = (x.left - x.right) * 0.5f * width;
-    x.left = mid + side;
-    x.right = mid - side;
 }
 
 void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplayState& display) noexcept
@@ -980,23 +1048,14 @@ void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplay
 
 void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, int start, int numFrames) noexcept
 {
-    const auto finish = [] (float value)
+    auto* left = ctx.leftData + start;
+    auto* right = ctx.rightData + start;
+    const auto* wetLeft = segmentLeft.data();
+    const auto* wetRight = segmentRight.data();
+    const auto isMono = ctx.leftData == ctx.rightData;
+
+    const auto updateGains = [this] (float a, float running, float mix, int dryLaw)
     {
-        const auto clipped = softClip (value);
-        return std::abs (clipped) < 1.0e-30f ? 0.0f : clipped;
-    };
-
-    for (int j = 0; j < numFrames; ++j)
-    {
-        const auto k = start + j;
-        const auto a = std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f);
-        const auto running = std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f);
-
-        // A linear ramp may overshoot its target by a rounding error; the
-        // square roots below must never see a negative argument.
-        const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
-        const auto dryLaw = ! sliceValid ? 0 : (firstSliceFade ? 1 : 2);
-
         // With the ramps at rest the gains and their square roots stay as they were.
         if (a != outputGains.a || running != outputGains.running || mix != outputGains.mix || dryLaw != outputGains.dryLaw)
         {
@@ -1005,11 +1064,65 @@ void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, int start, int n
                             std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f)),
                             std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f)) };
         }
+    };
+
+    const auto atRest = ! (sliceActiveRamp.isSmoothing() || runningRamp.isSmoothing() || mixRamp.isSmoothing()
+                           || outputGainRamp.isSmoothing())
+                     && declickCountdown <= 0 && ! firstSliceFade;
+
+    if (atRest && numFrames > 0)
+    {
+        // Gains constant over the segment and no declick: plain loops the
+        // compiler can vectorise. The ramps at rest keep returning their
+        // targets, so reading them once is all their steps would do.
+        // A linear ramp may overshoot its target by a rounding error; the
+        // square roots must never see a negative argument.
+        updateGains (std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f), std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f),
+                     std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f), sliceValid ? 2 : 0);
+
+        const auto wetGain = outputGains.wet;
+        const auto dryGain = outputGains.dry;
+        const auto gain = outputGainRamp.getNextValue();
+
+        if (isMono)
+        {
+            for (int j = 0; j < numFrames; ++j)
+            {
+                const auto outL = finishOutput ((left[j] * dryGain + wetGain * wetLeft[j]) * gain);
+                const auto outR = finishOutput ((left[j] * dryGain + wetGain * wetRight[j]) * gain);
+                left[j] = 0.5f * (outL + outR);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < numFrames; ++j)
+            {
+                left[j] = finishOutput ((left[j] * dryGain + wetGain * wetLeft[j]) * gain);
+                right[j] = finishOutput ((right[j] * dryGain + wetGain * wetRight[j]) * gain);
+            }
+        }
+
+        const auto last = (size_t) numFrames - 1;
+        lastOutput = { wetGain * wetLeft[last], wetGain * wetRight[last] };
+        outputActive = true;
+        return;
+    }
+
+    for (int j = 0; j < numFrames; ++j)
+    {
+        const auto a = std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f);
+        const auto running = std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f);
+
+        // A linear ramp may overshoot its target by a rounding error; the
+        // square roots below must never see a negative argument.
+        const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
+        const auto dryLaw = ! sliceValid ? 0 : (firstSliceFade ? 1 : 2);
+        updateGains (a, running, mix, dryLaw);
 
         const auto wetGain = outputGains.wet;
         const auto dryGain = outputGains.dry;
 
-        std::array<float, 2> wet { wetGain * segmentLeft[(size_t) j], wetGain * segmentRight[(size_t) j] };
+        std::array<float, 2> wet { wetGain * wetLeft[j], wetGain * wetRight[j] };
 
         if (declickCountdown > 0)
         {
@@ -1031,21 +1144,19 @@ void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, int start, int n
         const auto gain = outputGainRamp.getNextValue();
 
         // The input was made finite by the frame steps; a mono block's right is its left.
-        const auto inL = ctx.leftData[k];
-        const auto inR = ctx.rightData[k];
-        const auto outL = finish ((inL * dryGain + wet[0]) * gain);
-        const auto outR = finish ((inR * dryGain + wet[1]) * gain);
+        const auto outL = finishOutput ((left[j] * dryGain + wet[0]) * gain);
+        const auto outR = finishOutput ((right[j] * dryGain + wet[1]) * gain);
 
         // A mono block hears both sides: ping-pong echoes and width live in
         // either channel, so its one channel takes their mean.
-        if (ctx.leftData == ctx.rightData)
+        if (isMono)
         {
-            ctx.leftData[k] = 0.5f * (outL + outR);
+            left[j] = 0.5f * (outL + outR);
         }
         else
         {
-            ctx.leftData[k] = outL;
-            ctx.rightData[k] = outR;
+            left[j] = outL;
+            right[j] = outR;
         }
 
         outputActive = true;

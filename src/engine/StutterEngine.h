@@ -96,7 +96,6 @@ private:
         int fadeInSamples = 0;
         int fadeOutSamples = 0;
         float gateMix = 1.0f;
-        float filterMix = 1.0f;
         int splice = 1;
         int previousSplice = 1;
         double slicePhase = 0.0;
@@ -162,8 +161,6 @@ private:
     void runRefreshCountdown (const BlockContext&, const SampleContext&) noexcept;
     void applyDuckAndTransition (SampleContext&) noexcept;
     void collectProcessedWave (const SampleContext&, StutterDisplayState&) noexcept;
-    void applySweepFilter (SampleContext&) noexcept;
-    void applyWidth (SampleContext&) noexcept;
     void writeFollowDisplay (const SampleContext&, std::array<float, numFollowTargets>& followDisplay) const noexcept;
 
     /** Frames whose own steps have run, waiting for the effect chain and
@@ -180,7 +177,10 @@ private:
     /** Keeps the frame the steps have built, for the chain and the mix. */
     void keepSegmentFrame (const SampleContext&, Segment&) noexcept;
 
-    /** Runs the effect chain and the output mix over the segment's frames
+    /** The sweep filter, blended by its Mix, then the stereo width, over the segment's wet frames. */
+    void filterAndWidenSegment (const Segment&) noexcept;
+
+    /** Runs the sweep filter, width, the effect chain and the output mix over the segment's frames
         and starts the next segment after them. */
     void finishSegment (const BlockContext&, Segment&, float* followDisplay) noexcept;
     void mixAndWriteOutput (const BlockContext&, int start, int numFrames) noexcept;
@@ -342,7 +342,7 @@ private:
         the slice and LFO phases and Follow's values and weights (target
         after target, segmentCapacity frames each). Sized in prepare. */
     int segmentCapacity = 0;
-    std::vector<float> segmentLeft, segmentRight;
+    std::vector<float> segmentLeft, segmentRight, filteredLeft, filteredRight;
     std::vector<double> segmentSlicePhases, segmentLfoPhases;
     std::vector<float> segmentFollowValues, segmentFollowWeights;
 

@@ -47,10 +47,7 @@ void SweepFilter::prepare (double newSampleRate) noexcept
     initialiseRamp (lowSlopeRamp, 40.0, sampleRate, 0.0f);
     initialiseRamp (highSlopeRamp, 40.0, sampleRate, 0.0f);
 
-    for (auto* side : { &lowState, &highState })
-        for (auto& stage : *side)
-            stage.fill (0.0f);
-
+    states = {};
     position = 0.0f;
     coefficientCountdown = 0;
     updateCoefficients();
@@ -58,10 +55,7 @@ void SweepFilter::prepare (double newSampleRate) noexcept
 
 void SweepFilter::reset() noexcept
 {
-    for (auto* side : { &lowState, &highState })
-        for (auto& stage : *side)
-            stage.fill (0.0f);
-
+    states = {};
     position = positionRamp.getCurrentValue();
     coefficientCountdown = 0;
 }
@@ -88,40 +82,44 @@ void SweepFilter::updateCoefficients() noexcept
     coefficientPosition = position;
 }
 
-void SweepFilter::flushStates() noexcept
+forcedinline void SweepFilter::flushState (ChannelState& state) noexcept
 {
     // A memory decaying towards zero would end in the denormal range, slow
     // unless the caller flushes denormals. Within eight frames no stage can
     // fall from this threshold to a denormal at any supported rate.
-    for (auto* side : { &lowState, &highState })
-        for (auto& stage : *side)
-            for (auto& value : stage)
-                value = flushTiny (value);
+    for (auto& value : state.low)
+        value = flushTiny (value);
+
+    for (auto& value : state.high)
+        value = flushTiny (value);
+}
+
+SweepFilter::Shape SweepFilter::shapeAt (float atPosition) const noexcept
+{
+    // Everything that depends on the position alone is worked out once for both channels.
+    const auto lowDepth = std::max (0.0f, -atPosition);
+    const auto highDepth = std::max (0.0f, atPosition);
+
+    Shape shape;
+    shape.lowTaps = tapWeights (std::clamp (lowDepth * lowSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
+    shape.highTaps = tapWeights (std::clamp (highDepth * highSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
+    shape.lowResonance = lowResonanceRamp.getCurrentValue() * lowDepth * resonanceScale;
+    shape.highResonance = highResonanceRamp.getCurrentValue() * highDepth * resonanceScale;
+    return shape;
 }
 
 float SweepFilter::processChannel (float x, int channel) noexcept
 {
     const auto c = (std::size_t) std::clamp (channel, 0, 1);
-    const auto lowDepth = std::max (0.0f, -position);
-    const auto highDepth = std::max (0.0f, position);
-    const auto lowTaps = tapWeights (std::clamp (lowDepth * lowSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
-    const auto highTaps = tapWeights (std::clamp (highDepth * highSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
-    const auto lowResonance = lowResonanceRamp.getCurrentValue() * lowDepth * resonanceScale;
-    const auto highResonance = highResonanceRamp.getCurrentValue() * highDepth * resonanceScale;
-
-    return filterSample (x, c, lowTaps, highTaps, lowResonance, highResonance);
+    return filterSample (x, states[c], shapeAt (position), lowCoefficient, highCoefficient);
 }
 
-forcedinline float SweepFilter::filterSample (float x, std::size_t c, const std::array<float, 4>& lowTaps,
-                                 const std::array<float, 4>& highTaps, float lowResonance, float highResonance) noexcept
+forcedinline float SweepFilter::filterSample (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept
 {
-    const auto a = lowCoefficient;
-    const auto b = highCoefficient;
-
-    auto& s1 = lowState[0][c];
-    auto& s2 = lowState[1][c];
-    auto& s3 = lowState[2][c];
-    auto& s4 = lowState[3][c];
+    auto& s1 = state.low[0];
+    auto& s2 = state.low[1];
+    auto& s3 = state.low[2];
+    auto& s4 = state.low[3];
     s1 = (1.0f - a) * x + a * s1;
     s2 = (1.0f - a) * s1 + a * s2;
     s3 = (1.0f - a) * s2 + a * s3;
@@ -131,17 +129,19 @@ forcedinline float SweepFilter::filterSample (float x, std::size_t c, const std:
     // directly gives the same value without waiting for the later stages,
     // which keep running for when the taps move. A non-finite later stage
     // would have made the sum NaN; it reaches the last stage, checked below.
-    const auto lowFirstOnly = firstStageOnly (lowTaps, lowResonance);
-    const auto highFirstOnly = firstStageOnly (highTaps, highResonance);
+    const auto& lowTaps = shape.lowTaps;
+    const auto& highTaps = shape.highTaps;
+    const auto lowFirstOnly = firstStageOnly (lowTaps, shape.lowResonance);
+    const auto highFirstOnly = firstStageOnly (highTaps, shape.highResonance);
 
     const auto low = lowFirstOnly ? s1
                                   : lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
-                                        + (s1 - s2) * lowResonance;
+                                        + (s1 - s2) * shape.lowResonance;
 
-    auto& m1 = highState[0][c];
-    auto& m2 = highState[1][c];
-    auto& m3 = highState[2][c];
-    auto& m4 = highState[3][c];
+    auto& m1 = state.high[0];
+    auto& m2 = state.high[1];
+    auto& m3 = state.high[2];
+    auto& m4 = state.high[3];
     m1 = (1.0f - b) * low + b * m1;
     const auto h1 = low - m1;
     m2 = (1.0f - b) * h1 + b * m2;
@@ -153,23 +153,20 @@ forcedinline float SweepFilter::filterSample (float x, std::size_t c, const std:
 
     const auto y = highFirstOnly ? h1
                                  : highTaps[0] * h1 + highTaps[1] * h2 + highTaps[2] * h3 + highTaps[3] * h4
-                                       + (h1 - h2) * highResonance;
+                                       + (h1 - h2) * shape.highResonance;
 
     // A non-finite input would poison the memories for good: drop it and
     // start this channel afresh.
     if (! std::isfinite (y) || ((lowFirstOnly || highFirstOnly) && ! (std::isfinite (s4) && std::isfinite (h4))))
     {
-        for (auto* side : { &lowState, &highState })
-            for (auto& stage : *side)
-                stage[c] = 0.0f;
-
+        state = {};
         return 0.0f;
     }
 
     return std::clamp (y, -outputLimit, outputLimit);
 }
 
-void SweepFilter::processFrame (float& left, float& right, float followPosition, float followWeight) noexcept
+forcedinline void SweepFilter::advancePosition (float followPosition, float followWeight) noexcept
 {
     const auto rampPosition = positionRamp.getNextValue();
     const auto followsPosition = followPosition >= -1.0f && followPosition <= 1.0f;   // false for NaN too
@@ -182,7 +179,10 @@ void SweepFilter::processFrame (float& left, float& right, float followPosition,
     highResonanceRamp.getNextValue();
     lowSlopeRamp.getNextValue();
     highSlopeRamp.getNextValue();
+}
 
+forcedinline void SweepFilter::stepCountdowns (std::array<ChannelState, 2>& channels) noexcept
+{
     // A position at rest keeps its coefficients: two powers and two
     // exponentials saved whenever neither the ramp nor Follow moves it.
     if (--coefficientCountdown <= 0)
@@ -194,18 +194,60 @@ void SweepFilter::processFrame (float& left, float& right, float followPosition,
     }
 
     if ((coefficientCountdown % flushInterval) == 0)
-        flushStates();
+    {
+        flushState (channels[0]);
+        flushState (channels[1]);
+    }
+}
 
-    // Everything that depends on the position alone is worked out once for both channels.
-    const auto lowDepth = std::max (0.0f, -position);
-    const auto highDepth = std::max (0.0f, position);
-    const auto lowTaps = tapWeights (std::clamp (lowDepth * lowSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
-    const auto highTaps = tapWeights (std::clamp (highDepth * highSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
-    const auto lowResonance = lowResonanceRamp.getCurrentValue() * lowDepth * resonanceScale;
-    const auto highResonance = highResonanceRamp.getCurrentValue() * highDepth * resonanceScale;
+void SweepFilter::processFrame (float& left, float& right, float followPosition, float followWeight) noexcept
+{
+    advancePosition (followPosition, followWeight);
+    stepCountdowns (states);
 
-    left = filterSample (left, 0, lowTaps, highTaps, lowResonance, highResonance);
-    right = filterSample (right, 1, lowTaps, highTaps, lowResonance, highResonance);
+    const auto shape = shapeAt (position);
+    left = filterSample (left, states[0], shape, lowCoefficient, highCoefficient);
+    right = filterSample (right, states[1], shape, lowCoefficient, highCoefficient);
+}
+
+void SweepFilter::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames) noexcept
+{
+    const auto steady = ! (positionRamp.isSmoothing() || lowResonanceRamp.isSmoothing() || highResonanceRamp.isSmoothing()
+                           || lowSlopeRamp.isSmoothing() || highSlopeRamp.isSmoothing());
+
+    if (! steady)
+    {
+        for (int j = 0; j < numFrames; ++j)
+        {
+            auto left = inLeft[j], right = inRight[j];
+            processFrame (left, right, noFollow, 1.0f);
+            outLeft[j] = left;
+            outRight[j] = right;
+        }
+
+        return;
+    }
+
+    if (numFrames <= 0)
+        return;
+
+    // Every ramp rests on its target: the position, taps and resonances are
+    // the same at each frame, and the memories stay in registers.
+    advancePosition (noFollow, 1.0f);
+    const auto shape = shapeAt (position);
+    auto channels = states;
+
+    for (int j = 0; j < numFrames; ++j)
+    {
+        stepCountdowns (channels);
+        const auto a = lowCoefficient, b = highCoefficient;
+        const auto left = filterSample (inLeft[j], channels[0], shape, a, b);
+        const auto right = filterSample (inRight[j], channels[1], shape, a, b);
+        outLeft[j] = left;
+        outRight[j] = right;
+    }
+
+    states = channels;
 }
 
 } // namespace ruvello
