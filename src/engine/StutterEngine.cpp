@@ -249,6 +249,7 @@ StutterEngine::BlockContext StutterEngine::makeBlockContext (const EngineSetting
     const auto tempo = ctx.transport.bpm;
     ctx.stutterDivisionSamples = divisionSamples (tempo, sampleRate, s.rate, s.mode, s.freeTime, maxSliceSamples);
     ctx.refreshDivisionSamples = std::max (1.0, divisionSeconds (tempo, s.refresh, s.mode, s.freeTime) * sampleRate);
+    ctx.freePhasePerSample = 1.0 / ctx.refreshDivisionSamples;
 
     if (ctx.hostSynced && ! ctx.freeMode)
     {
@@ -311,10 +312,10 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
     auto* const* data = block.getArrayOfWritePointers();
     ctx.leftData = data[0];
     ctx.rightData = data[blockChannels > 1 ? 1 : 0];
-    const float* inputChannels[2] = { ctx.leftData, ctx.rightData };
+    ctx.blockChannels = blockChannels;
 
-    // Each frame's own steps run first; the chain and the output mix follow
-    // for a whole segment. A segment ends before a sample that may cut a
+    // Each frame's own steps run first; the capture ring, the sweep filter,
+    // width, the chain and the output mix follow for a whole segment. A segment ends before a sample that may cut a
     // slice (a capture changes the ramps, the declick and the dry law the
     // mix reads, and reads the last output), after the very first output
     // (the steps read whether the engine has output yet) and when the
@@ -334,7 +335,6 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
             finishSegment (ctx, segment, followDisplay.data());
 
         runScheduledCaptures (ctx, x, display);
-        captureRing.pushFrame (inputChannels, blockChannels, k);
         trackOnset (ctx, x);
         advanceSampleRamps (x);
         updateSamplePhases (ctx, x);
@@ -833,7 +833,7 @@ void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& 
                          : freePhase;
 
     if (ctx.processing)
-        advancePhase (freePhase, 1.0 / ctx.refreshDivisionSamples);
+        advancePhase (freePhase, ctx.freePhasePerSample);
 }
 
 void StutterEngine::advancePlayPosition() noexcept
@@ -971,6 +971,11 @@ void StutterEngine::finishSegment (const BlockContext& ctx, Segment& segment, fl
 {
     if (segment.frames <= 0)
         return;
+
+    // The ring takes the input before the mix overwrites it; a capture,
+    // which reads the ring, always finds the frames before it recorded.
+    const float* inputChannels[2] = { ctx.leftData, ctx.rightData };
+    captureRing.pushFrames (inputChannels, ctx.blockChannels, segment.start, segment.frames);
 
     filterAndWidenSegment (segment);
 

@@ -77,6 +77,8 @@ private:
         double refreshDivisionSamples = 1.0;
         double refreshPhaseAtStart = 0.0;    // on the host grid: the refresh phase of the first sample
         double refreshPhasePerSample = 0.0;
+        double freePhasePerSample = 1.0;     // the free refresh phase's advance per sample
+        int blockChannels = 1;
         float* leftData = nullptr;           // the block's channels; right is left in a mono block
         float* rightData = nullptr;
         std::array<float, numFollowTargets> followBaseValues {};  // the controls' own values, display units

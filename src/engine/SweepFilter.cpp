@@ -105,15 +105,18 @@ SweepFilter::Shape SweepFilter::shapeAt (float atPosition) const noexcept
     shape.highTaps = tapWeights (std::clamp (highDepth * highSlopeRamp.getCurrentValue(), 0.0f, 3.0f));
     shape.lowResonance = lowResonanceRamp.getCurrentValue() * lowDepth * resonanceScale;
     shape.highResonance = highResonanceRamp.getCurrentValue() * highDepth * resonanceScale;
+    shape.lowFirstOnly = firstStageOnly (shape.lowTaps, shape.lowResonance);
+    shape.highFirstOnly = firstStageOnly (shape.highTaps, shape.highResonance);
     return shape;
 }
 
 float SweepFilter::processChannel (float x, int channel) noexcept
 {
     const auto c = (std::size_t) std::clamp (channel, 0, 1);
-    return filterSample (x, states[c], shapeAt (position), lowCoefficient, highCoefficient);
+    return filterChannel (x, states[c], shapeAt (position), lowCoefficient, highCoefficient);
 }
 
+template <bool lowFirstOnly, bool highFirstOnly>
 forcedinline float SweepFilter::filterSample (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept
 {
     auto& s1 = state.low[0];
@@ -131,8 +134,6 @@ forcedinline float SweepFilter::filterSample (float x, ChannelState& state, cons
     // would have made the sum NaN; it reaches the last stage, checked below.
     const auto& lowTaps = shape.lowTaps;
     const auto& highTaps = shape.highTaps;
-    const auto lowFirstOnly = firstStageOnly (lowTaps, shape.lowResonance);
-    const auto highFirstOnly = firstStageOnly (highTaps, shape.highResonance);
 
     const auto low = lowFirstOnly ? s1
                                   : lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
@@ -200,14 +201,60 @@ forcedinline void SweepFilter::stepCountdowns (std::array<ChannelState, 2>& chan
     }
 }
 
+forcedinline float SweepFilter::filterChannel (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept
+{
+    if (shape.lowFirstOnly && shape.highFirstOnly)
+        return filterSample<true, true> (x, state, shape, a, b);
+
+    if (shape.lowFirstOnly)
+        return filterSample<true, false> (x, state, shape, a, b);
+
+    if (shape.highFirstOnly)
+        return filterSample<false, true> (x, state, shape, a, b);
+
+    return filterSample<false, false> (x, state, shape, a, b);
+}
+
 void SweepFilter::processFrame (float& left, float& right, float followPosition, float followWeight) noexcept
 {
     advancePosition (followPosition, followWeight);
     stepCountdowns (states);
 
     const auto shape = shapeAt (position);
-    left = filterSample (left, states[0], shape, lowCoefficient, highCoefficient);
-    right = filterSample (right, states[1], shape, lowCoefficient, highCoefficient);
+    left = filterChannel (left, states[0], shape, lowCoefficient, highCoefficient);
+    right = filterChannel (right, states[1], shape, lowCoefficient, highCoefficient);
+}
+
+template <bool lowFirstOnly, bool highFirstOnly>
+void SweepFilter::filterSteadyRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                                   std::array<ChannelState, 2>& channels, const Shape& shape) noexcept
+{
+    auto left = channels[0];
+    auto right = channels[1];
+
+    for (int j = 0; j < numFrames;)
+    {
+        channels = { left, right };
+        stepCountdowns (channels);
+        left = channels[0];
+        right = channels[1];
+
+        // The frames after this one whose countdown steps do nothing: neither
+        // an update check nor a flush falls on them.
+        const auto quiet = std::min ((coefficientCountdown - 1) % flushInterval, numFrames - j - 1);
+        const auto end = j + 1 + quiet;
+        const auto a = lowCoefficient, b = highCoefficient;
+
+        for (; j < end; ++j)
+        {
+            outLeft[j] = filterSample<lowFirstOnly, highFirstOnly> (inLeft[j], left, shape, a, b);
+            outRight[j] = filterSample<lowFirstOnly, highFirstOnly> (inRight[j], right, shape, a, b);
+        }
+
+        coefficientCountdown -= quiet;
+    }
+
+    channels = { left, right };
 }
 
 void SweepFilter::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames) noexcept
@@ -235,19 +282,15 @@ void SweepFilter::process (const float* inLeft, const float* inRight, float* out
     // the same at each frame, and the memories stay in registers.
     advancePosition (noFollow, 1.0f);
     const auto shape = shapeAt (position);
-    auto channels = states;
 
-    for (int j = 0; j < numFrames; ++j)
-    {
-        stepCountdowns (channels);
-        const auto a = lowCoefficient, b = highCoefficient;
-        const auto left = filterSample (inLeft[j], channels[0], shape, a, b);
-        const auto right = filterSample (inRight[j], channels[1], shape, a, b);
-        outLeft[j] = left;
-        outRight[j] = right;
-    }
-
-    states = channels;
+    if (shape.lowFirstOnly && shape.highFirstOnly)
+        filterSteadyRun<true, true> (inLeft, inRight, outLeft, outRight, numFrames, states, shape);
+    else if (shape.lowFirstOnly)
+        filterSteadyRun<true, false> (inLeft, inRight, outLeft, outRight, numFrames, states, shape);
+    else if (shape.highFirstOnly)
+        filterSteadyRun<false, true> (inLeft, inRight, outLeft, outRight, numFrames, states, shape);
+    else
+        filterSteadyRun<false, false> (inLeft, inRight, outLeft, outRight, numFrames, states, shape);
 }
 
 } // namespace ruvello

@@ -67,6 +67,7 @@ private:
     {
         std::array<float, 4> lowTaps {}, highTaps {};
         float lowResonance = 0.0f, highResonance = 0.0f;
+        bool lowFirstOnly = false, highFirstOnly = false;   // a side's output is its first stage alone
     };
 
     Shape shapeAt (float atPosition) const noexcept;
@@ -77,7 +78,16 @@ private:
     /** Counts the frame for the coefficient update and the flush, and does them when due. */
     void stepCountdowns (std::array<ChannelState, 2>& channels) noexcept;
 
+    template <bool lowFirstOnly, bool highFirstOnly>
     static float filterSample (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept;
+
+    /** One channel through the shape's variant of filterSample. */
+    static float filterChannel (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept;
+
+    /** Filters a run of frames that share one shape, the countdowns running as frame by frame. */
+    template <bool lowFirstOnly, bool highFirstOnly>
+    void filterSteadyRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                          std::array<ChannelState, 2>& channels, const Shape& shape) noexcept;
     static void flushState (ChannelState& state) noexcept;
 
     std::array<ChannelState, 2> states {};
