@@ -15,6 +15,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -360,5 +361,14 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StutterEngine)
 };
+
+// Inline: every frame reads the splices of both voices.
+inline int StutterEngine::readSplice (int storedSplice, int length, int preRoll, int smoothSamples) const noexcept
+{
+    // The smoothing control sets the shortest loop splice; the splice can
+    // never be longer than the pre-roll it fades into.
+    const auto upper = std::max (1, std::min (length / 4, preRoll > 0 ? preRoll : length / 4));
+    return std::clamp (std::max (smoothSamples, storedSplice), 1, upper);
+}
 
 } // namespace ruvello
