@@ -728,7 +728,7 @@ void StutterEngine::writeBlockDisplay (const BlockContext& ctx, StutterDisplaySt
 }
 
 //==============================================================================
-void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) const noexcept
+forcedinline void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) const noexcept
 {
     // One bad sample must not reach the ring, where it would be repeated.
     const auto read = [&x] (float* channel)
@@ -745,7 +745,7 @@ void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) c
     x.inR = ctx.rightData != ctx.leftData ? read (ctx.rightData) : x.inL;
 }
 
-void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
+forcedinline void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
 {
     x.gateMix = gateMixRamp.getNextValue();
 
@@ -768,7 +768,7 @@ void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
     x.fadeOutSamples = std::max (0, roundHalfAway (fadeOutRamp.getNextValue()));
 }
 
-void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x) noexcept
+forcedinline void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x) noexcept
 {
     if (! sliceValid || sliceLength <= 0)
     {
@@ -793,7 +793,7 @@ void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x
         runGate (previousSlot, x.previousPhase, previousLength);
 }
 
-void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& x) noexcept
+forcedinline void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& x) noexcept
 {
     x.splice = readSplice (spliceLength, sliceLength, slicePreRoll, x.smoothSamples);
     x.previousSplice = readSplice (previousSpliceLength, previousLength, previousPreRoll, x.smoothSamples);
@@ -836,7 +836,7 @@ void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& 
         advancePhase (freePhase, ctx.freePhasePerSample);
 }
 
-void StutterEngine::advancePlayPosition() noexcept
+forcedinline void StutterEngine::advancePlayPosition() noexcept
 {
     if (! sliceValid || sliceLength <= 0)
         return;
@@ -866,7 +866,7 @@ void StutterEngine::writeFollowDisplay (const SampleContext& x, std::array<float
             followDisplay[(size_t) target] = std::numeric_limits<float>::quiet_NaN();
 }
 
-void StutterEngine::keepSegmentFrame (const SampleContext& x, Segment& segment) noexcept
+forcedinline void StutterEngine::keepSegmentFrame (const SampleContext& x, Segment& segment) noexcept
 {
     const auto runsChain = sliceValid && sliceLength > 0;
 
@@ -1012,7 +1012,7 @@ void StutterEngine::finishSegment (const BlockContext& ctx, Segment& segment, fl
     segment.followMoved = {};
 }
 
-void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplayState& display) noexcept
+forcedinline void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplayState& display) noexcept
 {
     const auto v = std::abs (x.left) >= std::abs (x.right) ? x.left : x.right;
     // The slice phase is already within 0..1, so truncation is the floor.
