@@ -3,6 +3,8 @@
 #include "engine/DenormalFlush.h"
 #include "engine/SafeMaths.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -225,36 +227,155 @@ void SweepFilter::processFrame (float& left, float& right, float followPosition,
     right = filterChannel (right, states[1], shape, lowCoefficient, highCoefficient);
 }
 
+namespace
+{
+    using Lanes = juce::dsp::SIMDRegister<float>;
+    constexpr size_t numLanes = Lanes::SIMDNumElements;
+
+    /** Left and right in the first two lanes, the others 0. */
+    struct alignas (sizeof (Lanes)) LaneArray
+    {
+        float values[numLanes] {};
+    };
+
+    forcedinline Lanes stereoLanes (float left, float right) noexcept
+    {
+        LaneArray a;
+        a.values[0] = left;
+        a.values[1] = right;
+        return Lanes::fromRawArray (a.values);
+    }
+
+    forcedinline LaneArray lanesOf (Lanes v) noexcept
+    {
+        LaneArray a;
+        v.copyToRawArray (a.values);
+        return a;
+    }
+} // namespace
+
 template <bool lowFirstOnly, bool highFirstOnly>
 void SweepFilter::filterSteadyRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
                                    std::array<ChannelState, 2>& channels, const Shape& shape) noexcept
 {
-    auto left = channels[0];
-    auto right = channels[1];
+    // Both channels side by side in the lanes of one register: lane by lane
+    // the same multiplications and additions, in the same order, as
+    // filterSample does for each channel.
+    const auto lowTap = [&shape] (size_t i) { return Lanes::expand (shape.lowTaps[i]); };
+    const auto highTap = [&shape] (size_t i) { return Lanes::expand (shape.highTaps[i]); };
+    const auto lowTaps = std::array<Lanes, 4> { lowTap (0), lowTap (1), lowTap (2), lowTap (3) };
+    const auto highTaps = std::array<Lanes, 4> { highTap (0), highTap (1), highTap (2), highTap (3) };
+    const auto lowResonance = Lanes::expand (shape.lowResonance);
+    const auto highResonance = Lanes::expand (shape.highResonance);
+    const auto zero = Lanes::expand (0.0f);
+    const auto limit = Lanes::expand (outputLimit);
+    const auto negativeLimit = Lanes::expand (-outputLimit);
 
     for (int j = 0; j < numFrames;)
     {
-        channels = { left, right };
         stepCountdowns (channels);
-        left = channels[0];
-        right = channels[1];
 
         // The frames after this one whose countdown steps do nothing: neither
         // an update check nor a flush falls on them.
         const auto quiet = std::min ((coefficientCountdown - 1) % flushInterval, numFrames - j - 1);
         const auto end = j + 1 + quiet;
         const auto a = lowCoefficient, b = highCoefficient;
+        const auto aLanes = Lanes::expand (a), oneMinusA = Lanes::expand (1.0f - a);
+        const auto bLanes = Lanes::expand (b), oneMinusB = Lanes::expand (1.0f - b);
+
+        const auto& left = channels[0];
+        const auto& right = channels[1];
+        auto s1 = stereoLanes (left.low[0], right.low[0]), s2 = stereoLanes (left.low[1], right.low[1]);
+        auto s3 = stereoLanes (left.low[2], right.low[2]), s4 = stereoLanes (left.low[3], right.low[3]);
+        auto m1 = stereoLanes (left.high[0], right.high[0]), m2 = stereoLanes (left.high[1], right.high[1]);
+        auto m3 = stereoLanes (left.high[2], right.high[2]), m4 = stereoLanes (left.high[3], right.high[3]);
 
         for (; j < end; ++j)
         {
-            outLeft[j] = filterSample<lowFirstOnly, highFirstOnly> (inLeft[j], left, shape, a, b);
-            outRight[j] = filterSample<lowFirstOnly, highFirstOnly> (inRight[j], right, shape, a, b);
+            const auto x = stereoLanes (inLeft[j], inRight[j]);
+            s1 = oneMinusA * x + aLanes * s1;
+            s2 = oneMinusA * s1 + aLanes * s2;
+            s3 = oneMinusA * s2 + aLanes * s3;
+            s4 = oneMinusA * s3 + aLanes * s4;
+
+            const auto low = lowFirstOnly ? s1
+                                          : lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
+                                                + (s1 - s2) * lowResonance;
+
+            m1 = oneMinusB * low + bLanes * m1;
+            const auto h1 = low - m1;
+            m2 = oneMinusB * h1 + bLanes * m2;
+            const auto h2 = h1 - m2;
+            m3 = oneMinusB * h2 + bLanes * m3;
+            const auto h3 = h2 - m3;
+            m4 = oneMinusB * h3 + bLanes * m4;
+            const auto h4 = h3 - m4;
+
+            auto y = highFirstOnly ? h1
+                                   : highTaps[0] * h1 + highTaps[1] * h2 + highTaps[2] * h3 + highTaps[3] * h4
+                                         + (h1 - h2) * highResonance;
+
+            // Times zero, anything non-finite becomes NaN and the rest 0.
+            const auto probe = lowFirstOnly || highFirstOnly ? y * zero + s4 * zero + h4 * zero : y * zero;
+
+            if (! (probe == zero))
+            {
+                // A non-finite value in a channel: that channel starts afresh
+                // and outputs 0, exactly as filterSample would have it.
+                auto yLanes = lanesOf (y);
+                const auto s4Lanes = lanesOf (s4), h4Lanes = lanesOf (h4);
+                std::array<LaneArray, 8> memories { lanesOf (s1), lanesOf (s2), lanesOf (s3), lanesOf (s4),
+                                                    lanesOf (m1), lanesOf (m2), lanesOf (m3), lanesOf (m4) };
+
+                for (size_t c = 0; c < 2; ++c)
+                {
+                    const auto bad = ! std::isfinite (yLanes.values[c])
+                                  || ((lowFirstOnly || highFirstOnly)
+                                      && ! (std::isfinite (s4Lanes.values[c]) && std::isfinite (h4Lanes.values[c])));
+
+                    if (! bad)
+                        continue;
+
+                    yLanes.values[c] = 0.0f;
+
+                    for (auto& memory : memories)
+                        memory.values[c] = 0.0f;
+                }
+
+                y = Lanes::fromRawArray (yLanes.values);
+                s1 = Lanes::fromRawArray (memories[0].values);
+                s2 = Lanes::fromRawArray (memories[1].values);
+                s3 = Lanes::fromRawArray (memories[2].values);
+                s4 = Lanes::fromRawArray (memories[3].values);
+                m1 = Lanes::fromRawArray (memories[4].values);
+                m2 = Lanes::fromRawArray (memories[5].values);
+                m3 = Lanes::fromRawArray (memories[6].values);
+                m4 = Lanes::fromRawArray (memories[7].values);
+            }
+
+            const auto out = lanesOf (Lanes::max (Lanes::min (y, limit), negativeLimit));
+            outLeft[j] = out.values[0];
+            outRight[j] = out.values[1];
         }
+
+        const auto store = [&channels] (Lanes v, std::array<float, 4> ChannelState::*side, size_t stage)
+        {
+            const auto lanes = lanesOf (v);
+            (channels[0].*side)[stage] = lanes.values[0];
+            (channels[1].*side)[stage] = lanes.values[1];
+        };
+
+        store (s1, &ChannelState::low, 0);
+        store (s2, &ChannelState::low, 1);
+        store (s3, &ChannelState::low, 2);
+        store (s4, &ChannelState::low, 3);
+        store (m1, &ChannelState::high, 0);
+        store (m2, &ChannelState::high, 1);
+        store (m3, &ChannelState::high, 2);
+        store (m4, &ChannelState::high, 3);
 
         coefficientCountdown -= quiet;
     }
-
-    channels = { left, right };
 }
 
 void SweepFilter::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames) noexcept
