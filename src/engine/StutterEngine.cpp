@@ -777,7 +777,7 @@ forcedinline void StutterEngine::runFollowAndGates (const BlockContext& ctx, Sam
     }
 
     const auto refreshPhase = (float) x.refreshPhase;
-    followModulator.process (x.follow, ctx.settings.follow, (float) x.slicePhase, refreshPhase, ctx.followBaseValues);
+    followModulator.processBlockSample (x.follow, (float) x.slicePhase, refreshPhase, ctx.followBaseValues);
 
     const auto runGate = [&] (int slot, double phase, int length)
     {

@@ -96,7 +96,7 @@ forcedinline void SweepFilter::flushState (ChannelState& state) noexcept
         value = flushTiny (value);
 }
 
-SweepFilter::Shape SweepFilter::shapeAt (float atPosition) const noexcept
+forcedinline SweepFilter::Shape SweepFilter::shapeAt (float atPosition) const noexcept
 {
     // Everything that depends on the position alone is worked out once for both channels.
     const auto lowDepth = std::max (0.0f, -atPosition);
