@@ -81,6 +81,8 @@ void StutterEngine::prepare (double newSampleRate, int blockSize, int numChannel
     segmentRight.assign (capacity, 0.0f);
     filteredLeft.assign (capacity, 0.0f);
     filteredRight.assign (capacity, 0.0f);
+    filterFollowPositions.assign (capacity, 0.0f);
+    filterFollowWeights.assign (capacity, 0.0f);
     segmentSlicePhases.assign (capacity, 0.0);
     segmentLfoPhases.assign (capacity, 0.0);
     segmentFollowValues.assign (capacity * (size_t) numFollowTargets, 0.0f);
@@ -914,18 +916,19 @@ void StutterEngine::filterAndWidenSegment (const Segment& segment) noexcept
         const auto* values = segmentFollowValues.data() + offset;
         const auto* weights = segmentFollowWeights.data() + offset;
 
+        // Follow moves the filter by its weight where that is above 0;
+        // elsewhere the filter's own ramp alone sets the position.
+        auto* positions = filterFollowPositions.data();
+        auto* positionWeights = filterFollowWeights.data();
+
         for (int j = 0; j < n; ++j)
         {
-            auto l = left[j], r = right[j];
-
-            if (weights[j] > 0.0f)
-                sweepFilter.processFrame (l, r, values[j] * 0.01f, weights[j]);
-            else
-                sweepFilter.processFrame (l, r, SweepFilter::noFollow, 1.0f);
-
-            outLeft[j] = l;
-            outRight[j] = r;
+            const auto followed = weights[j] > 0.0f;
+            positions[j] = followed ? values[j] * 0.01f : SweepFilter::noFollow;
+            positionWeights[j] = followed ? weights[j] : 1.0f;
         }
+
+        sweepFilter.process (left, right, outLeft, outRight, n, positions, positionWeights);
     }
     else
     {

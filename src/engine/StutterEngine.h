@@ -346,6 +346,7 @@ private:
         after target, segmentCapacity frames each). Sized in prepare. */
     int segmentCapacity = 0;
     std::vector<float> segmentLeft, segmentRight, filteredLeft, filteredRight;
+    std::vector<float> filterFollowPositions, filterFollowWeights;   // the sweep filter's Follow, -1..1 and 0..1
     std::vector<double> segmentSlicePhases, segmentLfoPhases;
     std::vector<float> segmentFollowValues, segmentFollowWeights;
 

@@ -252,128 +252,227 @@ namespace
         v.copyToRawArray (a.values);
         return a;
     }
+
+    /** Both channels' memories, left and right side by side. */
+    struct LaneMemories
+    {
+        std::array<Lanes, 4> low, high;
+    };
+
+    /** A shape with every number in all lanes. */
+    struct LaneShape
+    {
+        std::array<Lanes, 4> lowTaps, highTaps;
+        Lanes lowResonance, highResonance;
+    };
+
+    struct LaneCoefficients
+    {
+        Lanes a, oneMinusA, b, oneMinusB;
+    };
+
+    template <typename Channels>
+    forcedinline LaneMemories loadMemories (const Channels& channels) noexcept
+    {
+        LaneMemories m;
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            m.low[i] = stereoLanes (channels[0].low[i], channels[1].low[i]);
+            m.high[i] = stereoLanes (channels[0].high[i], channels[1].high[i]);
+        }
+
+        return m;
+    }
+
+    template <typename Channels>
+    forcedinline void storeMemories (const LaneMemories& m, Channels& channels) noexcept
+    {
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto low = lanesOf (m.low[i]), high = lanesOf (m.high[i]);
+            channels[0].low[i] = low.values[0];
+            channels[1].low[i] = low.values[1];
+            channels[0].high[i] = high.values[0];
+            channels[1].high[i] = high.values[1];
+        }
+    }
+
+    template <typename Shape>
+    forcedinline LaneShape laneShapeOf (const Shape& shape) noexcept
+    {
+        LaneShape lanes;
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            lanes.lowTaps[i] = Lanes::expand (shape.lowTaps[i]);
+            lanes.highTaps[i] = Lanes::expand (shape.highTaps[i]);
+        }
+
+        lanes.lowResonance = Lanes::expand (shape.lowResonance);
+        lanes.highResonance = Lanes::expand (shape.highResonance);
+        return lanes;
+    }
+
+    forcedinline LaneCoefficients laneCoefficientsOf (float a, float b) noexcept
+    {
+        return { Lanes::expand (a), Lanes::expand (1.0f - a), Lanes::expand (b), Lanes::expand (1.0f - b) };
+    }
+
+    /** filterSample for both channels at once: lane by lane the same
+        multiplications and additions, in the same order, and the same
+        restart of a channel that turns non-finite. */
+    template <bool lowFirstOnly, bool highFirstOnly>
+    forcedinline Lanes filterLanes (Lanes x, LaneMemories& m, const LaneShape& shape, const LaneCoefficients& k) noexcept
+    {
+        auto& [s1, s2, s3, s4] = m.low;
+        auto& [m1, m2, m3, m4] = m.high;
+        s1 = k.oneMinusA * x + k.a * s1;
+        s2 = k.oneMinusA * s1 + k.a * s2;
+        s3 = k.oneMinusA * s2 + k.a * s3;
+        s4 = k.oneMinusA * s3 + k.a * s4;
+
+        const auto& lowTaps = shape.lowTaps;
+        const auto& highTaps = shape.highTaps;
+        const auto low = lowFirstOnly ? s1
+                                      : lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
+                                            + (s1 - s2) * shape.lowResonance;
+
+        m1 = k.oneMinusB * low + k.b * m1;
+        const auto h1 = low - m1;
+        m2 = k.oneMinusB * h1 + k.b * m2;
+        const auto h2 = h1 - m2;
+        m3 = k.oneMinusB * h2 + k.b * m3;
+        const auto h3 = h2 - m3;
+        m4 = k.oneMinusB * h3 + k.b * m4;
+        const auto h4 = h3 - m4;
+
+        auto y = highFirstOnly ? h1
+                               : highTaps[0] * h1 + highTaps[1] * h2 + highTaps[2] * h3 + highTaps[3] * h4
+                                     + (h1 - h2) * shape.highResonance;
+
+        // Times zero, anything non-finite becomes NaN and the rest 0.
+        const auto zero = Lanes::expand (0.0f);
+        const auto probe = lowFirstOnly || highFirstOnly ? y * zero + s4 * zero + h4 * zero : y * zero;
+
+        if (! (probe == zero))
+        {
+            auto yLanes = lanesOf (y);
+            const auto s4Lanes = lanesOf (s4), h4Lanes = lanesOf (h4);
+            std::array<LaneArray, 8> memories { lanesOf (s1), lanesOf (s2), lanesOf (s3), lanesOf (s4),
+                                                lanesOf (m1), lanesOf (m2), lanesOf (m3), lanesOf (m4) };
+
+            for (size_t c = 0; c < 2; ++c)
+            {
+                const auto bad = ! std::isfinite (yLanes.values[c])
+                              || ((lowFirstOnly || highFirstOnly)
+                                  && ! (std::isfinite (s4Lanes.values[c]) && std::isfinite (h4Lanes.values[c])));
+
+                if (! bad)
+                    continue;
+
+                yLanes.values[c] = 0.0f;
+
+                for (auto& memory : memories)
+                    memory.values[c] = 0.0f;
+            }
+
+            y = Lanes::fromRawArray (yLanes.values);
+
+            for (size_t i = 0; i < 4; ++i)
+            {
+                m.low[i] = Lanes::fromRawArray (memories[i].values);
+                m.high[i] = Lanes::fromRawArray (memories[i + 4].values);
+            }
+        }
+
+        return Lanes::max (Lanes::min (y, Lanes::expand (outputLimit)), Lanes::expand (-outputLimit));
+    }
+
+    /** filterLanes for the shape's variant. */
+    forcedinline Lanes filterLanesFor (bool lowFirstOnly, bool highFirstOnly, Lanes x, LaneMemories& m,
+                                       const LaneShape& shape, const LaneCoefficients& k) noexcept
+    {
+        if (lowFirstOnly && highFirstOnly)
+            return filterLanes<true, true> (x, m, shape, k);
+
+        if (lowFirstOnly)
+            return filterLanes<true, false> (x, m, shape, k);
+
+        if (highFirstOnly)
+            return filterLanes<false, true> (x, m, shape, k);
+
+        return filterLanes<false, false> (x, m, shape, k);
+    }
 } // namespace
+
+int SweepFilter::quietFramesAfterCountdown() const noexcept
+{
+    // The frames after this one whose countdown steps do nothing: neither
+    // an update check nor a flush falls on them.
+    return (coefficientCountdown - 1) % flushInterval;
+}
 
 template <bool lowFirstOnly, bool highFirstOnly>
 void SweepFilter::filterSteadyRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
                                    std::array<ChannelState, 2>& channels, const Shape& shape) noexcept
 {
-    // Both channels side by side in the lanes of one register: lane by lane
-    // the same multiplications and additions, in the same order, as
-    // filterSample does for each channel.
-    const auto lowTap = [&shape] (size_t i) { return Lanes::expand (shape.lowTaps[i]); };
-    const auto highTap = [&shape] (size_t i) { return Lanes::expand (shape.highTaps[i]); };
-    const auto lowTaps = std::array<Lanes, 4> { lowTap (0), lowTap (1), lowTap (2), lowTap (3) };
-    const auto highTaps = std::array<Lanes, 4> { highTap (0), highTap (1), highTap (2), highTap (3) };
-    const auto lowResonance = Lanes::expand (shape.lowResonance);
-    const auto highResonance = Lanes::expand (shape.highResonance);
-    const auto zero = Lanes::expand (0.0f);
-    const auto limit = Lanes::expand (outputLimit);
-    const auto negativeLimit = Lanes::expand (-outputLimit);
+    const auto laneShape = laneShapeOf (shape);
 
     for (int j = 0; j < numFrames;)
     {
         stepCountdowns (channels);
 
-        // The frames after this one whose countdown steps do nothing: neither
-        // an update check nor a flush falls on them.
-        const auto quiet = std::min ((coefficientCountdown - 1) % flushInterval, numFrames - j - 1);
+        const auto quiet = std::min (quietFramesAfterCountdown(), numFrames - j - 1);
         const auto end = j + 1 + quiet;
-        const auto a = lowCoefficient, b = highCoefficient;
-        const auto aLanes = Lanes::expand (a), oneMinusA = Lanes::expand (1.0f - a);
-        const auto bLanes = Lanes::expand (b), oneMinusB = Lanes::expand (1.0f - b);
-
-        const auto& left = channels[0];
-        const auto& right = channels[1];
-        auto s1 = stereoLanes (left.low[0], right.low[0]), s2 = stereoLanes (left.low[1], right.low[1]);
-        auto s3 = stereoLanes (left.low[2], right.low[2]), s4 = stereoLanes (left.low[3], right.low[3]);
-        auto m1 = stereoLanes (left.high[0], right.high[0]), m2 = stereoLanes (left.high[1], right.high[1]);
-        auto m3 = stereoLanes (left.high[2], right.high[2]), m4 = stereoLanes (left.high[3], right.high[3]);
+        const auto k = laneCoefficientsOf (lowCoefficient, highCoefficient);
+        auto memories = loadMemories (channels);
 
         for (; j < end; ++j)
         {
-            const auto x = stereoLanes (inLeft[j], inRight[j]);
-            s1 = oneMinusA * x + aLanes * s1;
-            s2 = oneMinusA * s1 + aLanes * s2;
-            s3 = oneMinusA * s2 + aLanes * s3;
-            s4 = oneMinusA * s3 + aLanes * s4;
-
-            const auto low = lowFirstOnly ? s1
-                                          : lowTaps[0] * s1 + lowTaps[1] * s2 + lowTaps[2] * s3 + lowTaps[3] * s4
-                                                + (s1 - s2) * lowResonance;
-
-            m1 = oneMinusB * low + bLanes * m1;
-            const auto h1 = low - m1;
-            m2 = oneMinusB * h1 + bLanes * m2;
-            const auto h2 = h1 - m2;
-            m3 = oneMinusB * h2 + bLanes * m3;
-            const auto h3 = h2 - m3;
-            m4 = oneMinusB * h3 + bLanes * m4;
-            const auto h4 = h3 - m4;
-
-            auto y = highFirstOnly ? h1
-                                   : highTaps[0] * h1 + highTaps[1] * h2 + highTaps[2] * h3 + highTaps[3] * h4
-                                         + (h1 - h2) * highResonance;
-
-            // Times zero, anything non-finite becomes NaN and the rest 0.
-            const auto probe = lowFirstOnly || highFirstOnly ? y * zero + s4 * zero + h4 * zero : y * zero;
-
-            if (! (probe == zero))
-            {
-                // A non-finite value in a channel: that channel starts afresh
-                // and outputs 0, exactly as filterSample would have it.
-                auto yLanes = lanesOf (y);
-                const auto s4Lanes = lanesOf (s4), h4Lanes = lanesOf (h4);
-                std::array<LaneArray, 8> memories { lanesOf (s1), lanesOf (s2), lanesOf (s3), lanesOf (s4),
-                                                    lanesOf (m1), lanesOf (m2), lanesOf (m3), lanesOf (m4) };
-
-                for (size_t c = 0; c < 2; ++c)
-                {
-                    const auto bad = ! std::isfinite (yLanes.values[c])
-                                  || ((lowFirstOnly || highFirstOnly)
-                                      && ! (std::isfinite (s4Lanes.values[c]) && std::isfinite (h4Lanes.values[c])));
-
-                    if (! bad)
-                        continue;
-
-                    yLanes.values[c] = 0.0f;
-
-                    for (auto& memory : memories)
-                        memory.values[c] = 0.0f;
-                }
-
-                y = Lanes::fromRawArray (yLanes.values);
-                s1 = Lanes::fromRawArray (memories[0].values);
-                s2 = Lanes::fromRawArray (memories[1].values);
-                s3 = Lanes::fromRawArray (memories[2].values);
-                s4 = Lanes::fromRawArray (memories[3].values);
-                m1 = Lanes::fromRawArray (memories[4].values);
-                m2 = Lanes::fromRawArray (memories[5].values);
-                m3 = Lanes::fromRawArray (memories[6].values);
-                m4 = Lanes::fromRawArray (memories[7].values);
-            }
-
-            const auto out = lanesOf (Lanes::max (Lanes::min (y, limit), negativeLimit));
-            outLeft[j] = out.values[0];
-            outRight[j] = out.values[1];
+            const auto y = lanesOf (filterLanes<lowFirstOnly, highFirstOnly> (stereoLanes (inLeft[j], inRight[j]), memories, laneShape, k));
+            outLeft[j] = y.values[0];
+            outRight[j] = y.values[1];
         }
 
-        const auto store = [&channels] (Lanes v, std::array<float, 4> ChannelState::*side, size_t stage)
+        storeMemories (memories, channels);
+        coefficientCountdown -= quiet;
+    }
+}
+
+void SweepFilter::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                           const float* followPositions, const float* followWeights) noexcept
+{
+    const auto positionAt = [=] (int j) { return followPositions != nullptr ? followPositions[j] : noFollow; };
+    const auto weightAt = [=] (int j) { return followWeights != nullptr ? followWeights[j] : 1.0f; };
+
+    for (int j = 0; j < numFrames;)
+    {
+        // Frame by frame as processFrame: the position moves first, then the
+        // countdowns step, then the frame is filtered with this position's shape.
+        advancePosition (positionAt (j), weightAt (j));
+        stepCountdowns (states);
+
+        const auto quiet = std::min (quietFramesAfterCountdown(), numFrames - j - 1);
+        const auto end = j + 1 + quiet;
+        const auto k = laneCoefficientsOf (lowCoefficient, highCoefficient);
+        auto memories = loadMemories (states);
+
+        for (;;)
         {
-            const auto lanes = lanesOf (v);
-            (channels[0].*side)[stage] = lanes.values[0];
-            (channels[1].*side)[stage] = lanes.values[1];
-        };
+            const auto shape = shapeAt (position);
+            const auto y = lanesOf (filterLanesFor (shape.lowFirstOnly, shape.highFirstOnly, stereoLanes (inLeft[j], inRight[j]),
+                                                    memories, laneShapeOf (shape), k));
+            outLeft[j] = y.values[0];
+            outRight[j] = y.values[1];
 
-        store (s1, &ChannelState::low, 0);
-        store (s2, &ChannelState::low, 1);
-        store (s3, &ChannelState::low, 2);
-        store (s4, &ChannelState::low, 3);
-        store (m1, &ChannelState::high, 0);
-        store (m2, &ChannelState::high, 1);
-        store (m3, &ChannelState::high, 2);
-        store (m4, &ChannelState::high, 3);
+            if (++j >= end)
+                break;
 
+            advancePosition (positionAt (j), weightAt (j));
+        }
+
+        storeMemories (memories, states);
         coefficientCountdown -= quiet;
     }
 }
@@ -385,14 +484,7 @@ void SweepFilter::process (const float* inLeft, const float* inRight, float* out
 
     if (! steady)
     {
-        for (int j = 0; j < numFrames; ++j)
-        {
-            auto left = inLeft[j], right = inRight[j];
-            processFrame (left, right, noFollow, 1.0f);
-            outLeft[j] = left;
-            outRight[j] = right;
-        }
-
+        process (inLeft, inRight, outLeft, outRight, numFrames, nullptr, nullptr);
         return;
     }
 

@@ -48,6 +48,11 @@ public:
         [audio thread] */
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames) noexcept;
 
+    /** As process, with a Follow position and weight per frame, as processFrame
+        takes them (null: no Follow). [audio thread] */
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                  const float* followPositions, const float* followWeights) noexcept;
+
     /** The position of the last frame, -1..1. */
     float getPosition() const noexcept { return position; }
 
@@ -83,6 +88,9 @@ private:
 
     /** One channel through the shape's variant of filterSample. */
     static float filterChannel (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept;
+
+    /** Frames after the last countdown step that will step nothing. */
+    int quietFramesAfterCountdown() const noexcept;
 
     /** Filters a run of frames that share one shape, the countdowns running as frame by frame. */
     template <bool lowFirstOnly, bool highFirstOnly>

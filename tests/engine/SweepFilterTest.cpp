@@ -369,6 +369,7 @@ TEST (SweepFilter, BlockRunsMatchFrameByFrameExactly)
         bool settleFirst;
         float badLeft, badRight;   // put into frames 700 on with alternating sign (0: plain frames)
         int badFrames;
+        bool followed = false;     // a Follow position and weight per frame
     };
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
@@ -384,6 +385,8 @@ TEST (SweepFilter, BlockRunsMatchFrameByFrameExactly)
         { "infinity in the right channel, sloped", { -0.6f, 3, 0.6f, 3, 0.6f }, true, 0.0f, inf, 1 },
         { "huge samples overflowing the left's later stages", { 0.0f, 3, 0.0f, 3, 0.0f }, true, 3.0e38f, 0.0f, 200 },
         { "huge samples in both, sloped", { -0.5f, 2, 0.3f, 1, 0.0f }, true, 3.0e38f, 3.0e38f, 50 },
+        { "Follow sweeping across both sides", { 0.0f, 3, 0.7f, 2, 0.4f }, true, 0.0f, 0.0f, 0, true },
+        { "Follow while the position glides, NaN in the right", { 0.6f, 1, 0.2f, 3, 0.9f }, false, 0.0f, nan, 1, true },
     };
 
     constexpr int blockSize = 250;
@@ -425,16 +428,38 @@ TEST (SweepFilter, BlockRunsMatchFrameByFrameExactly)
                 right[(size_t) i] = sign * c.badRight;
         }
 
+        // Positions beyond -1..1 (and NaN) leave the ramp in charge; weights
+        // run from 0 to 1 and back.
+        std::vector<float> positions (length, SweepFilter::noFollow), weights (length, 1.0f);
+
+        if (c.followed)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                positions[(size_t) i] = 1.2f * (float) std::sin (0.004 * i);
+                weights[(size_t) i] = 0.5f - 0.5f * (float) std::cos (0.003 * i);
+            }
+
+            positions[900] = nan;
+        }
+
         std::vector<float> blockLeft (length), blockRight (length);
 
         for (int start = 0; start < length; start += blockSize)
-            byBlock.process (left.data() + start, right.data() + start, blockLeft.data() + start, blockRight.data() + start,
-                             std::min (blockSize, length - start));
+        {
+            const auto n = std::min (blockSize, length - start);
+
+            if (c.followed)
+                byBlock.process (left.data() + start, right.data() + start, blockLeft.data() + start, blockRight.data() + start, n,
+                                 positions.data() + start, weights.data() + start);
+            else
+                byBlock.process (left.data() + start, right.data() + start, blockLeft.data() + start, blockRight.data() + start, n);
+        }
 
         for (int i = 0; i < length; ++i)
         {
             auto l = left[(size_t) i], r = right[(size_t) i];
-            byFrame.processFrame (l, r, SweepFilter::noFollow, 1.0f);
+            byFrame.processFrame (l, r, positions[(size_t) i], weights[(size_t) i]);
             ASSERT_EQ (blockLeft[(size_t) i], l) << "left, frame " << i;
             ASSERT_EQ (blockRight[(size_t) i], r) << "right, frame " << i;
         }
