@@ -331,13 +331,21 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         x.position = ctx.transport.ppqPosition + k * ctx.beatsPerSample;
 
         readInputFrame (ctx, x);
-        noteDueRefreshCapture (ctx, x);
 
-        if (segment.frames > 0 && mayCaptureNow (ctx))
+        // The guards below are each step's own first test, checked here so
+        // that a frame with nothing to do for a step makes no call.
+        if (captureAtPpq >= 0.0)
+            noteDueRefreshCapture (ctx, x);
+
+        if (recapturePending && segment.frames > 0 && mayCaptureNow (ctx))
             finishSegment (ctx, segment, followDisplay.data());
 
-        runScheduledCaptures (ctx, x, display);
-        trackOnset (ctx, x);
+        if (recapturePending && ctx.processing)
+            runScheduledCaptures (ctx, x, display);
+
+        if (! sliceValid)
+            trackOnset (ctx, x);
+
         advanceSampleRamps (x);
         updateSamplePhases (ctx, x);
 
@@ -346,7 +354,9 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         renderVoice (ctx, x);
         advancePlayPosition();
         runRefreshCountdown (ctx, x);
-        applyDuckAndTransition (x);
+
+        if (duckSkipFirst || duckCountdown > 0 || transitionCountdown > 0)
+            applyDuckAndTransition (x);
 
         if (ctx.sliceActive)
             collectProcessedWave (x, display);
