@@ -219,6 +219,11 @@ private:
                                   float gateLevel, int declickLength, int fadeIn, int fadeOut) noexcept;
     float voiceValue (int slot, int channel, const VoicePoint&) const noexcept;
 
+    /** One slice's frame at a phase, blended from the previous direction
+        while a reverse switch crossfades. */
+    void sliceVoiceFrame (const BlockContext&, const SampleContext&, int slot, double phase, int length, int preRoll,
+                          int splice, float reverseBlend, float& left, float& right) const noexcept;
+
     /** Both channels of a slot at one voice point (the right repeats the left in a mono slot). */
     void voiceFrame (int slot, const VoicePoint&, float& left, float& right) const noexcept;
     void startOutputDeclick (float left, float right, float milliseconds) noexcept;

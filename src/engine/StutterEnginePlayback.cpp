@@ -175,6 +175,26 @@ bool StutterEngine::hasVoice() const noexcept
     return sliceValid && sliceLength > 0 && (! isGridRefreshWaiting() || (duckKind == 1 && duckCountdown > 0));
 }
 
+forcedinline void StutterEngine::sliceVoiceFrame (const BlockContext& ctx, const SampleContext& x, int slot, double phase,
+                                                  int length, int preRoll, int splice, float reverseBlend,
+                                                  float& left, float& right) const noexcept
+{
+    const auto gate = x.gateLevels[(size_t) slot];
+    voiceFrame (slot, voicePoint (phase, length, preRoll, splice, reverseNow, gate, ctx.voiceDeclickLength,
+                                  x.fadeInSamples, x.fadeOutSamples),
+                left, right);
+
+    if (reverseFadeCountdown > 0)
+    {
+        float oldLeft = 0.0f, oldRight = 0.0f;
+        voiceFrame (slot, voicePoint (phase, length, preRoll, splice, reversePrevious, gate, ctx.voiceDeclickLength,
+                                      x.fadeInSamples, x.fadeOutSamples),
+                    oldLeft, oldRight);
+        left = oldLeft + (left - oldLeft) * reverseBlend;
+        right = oldRight + (right - oldRight) * reverseBlend;
+    }
+}
+
 void StutterEngine::renderVoice (const BlockContext& ctx, SampleContext& x) noexcept
 {
     if (! hasVoice())
@@ -197,33 +217,13 @@ void StutterEngine::renderVoice (const BlockContext& ctx, SampleContext& x) noex
                                 ? (float) (reverseFadeLength - reverseFadeCountdown + 1) / (float) reverseFadeLength
                                 : 1.0f;
 
-    // One slice's frame, blended from the previous direction while a
-    // reverse switch crossfades.
-    const auto sliceFrame = [&] (int slot, double phase, int length, int preRoll, int splice, float& left, float& right)
-    {
-        const auto pointFor = [&] (bool reversed)
-        {
-            return voicePoint (phase, length, preRoll, splice, reversed, x.gateLevels[(size_t) slot],
-                               ctx.voiceDeclickLength, x.fadeInSamples, x.fadeOutSamples);
-        };
-
-        voiceFrame (slot, pointFor (reverseNow), left, right);
-
-        if (reverseFadeCountdown > 0)
-        {
-            float oldLeft = 0.0f, oldRight = 0.0f;
-            voiceFrame (slot, pointFor (reversePrevious), oldLeft, oldRight);
-            left = oldLeft + (left - oldLeft) * reverseBlend;
-            right = oldRight + (right - oldRight) * reverseBlend;
-        }
-    };
-
-    sliceFrame (activeSlot, x.slicePhase, sliceLength, slicePreRoll, x.splice, x.left, x.right);
+    sliceVoiceFrame (ctx, x, activeSlot, x.slicePhase, sliceLength, slicePreRoll, x.splice, reverseBlend, x.left, x.right);
 
     if (swapCountdown > 0 && previousLength > 0)
     {
         float oldLeft = 0.0f, oldRight = 0.0f;
-        sliceFrame (previousSlot, x.previousPhase, previousLength, previousPreRoll, x.previousSplice, oldLeft, oldRight);
+        sliceVoiceFrame (ctx, x, previousSlot, x.previousPhase, previousLength, previousPreRoll, x.previousSplice, reverseBlend,
+                         oldLeft, oldRight);
 
         const auto t = std::clamp ((float) (swapLength - swapCountdown) / (float) std::max (1, swapLength - 1), 0.0f, 1.0f);
         const auto gains = crossfadeGains (smootherstep (t), swapStats.correlation, swapStats.rmsA, swapStats.rmsB);
