@@ -44,6 +44,37 @@ void CaptureRing::pushFrame (const float* const* channelPointers, int blockChann
     filled = std::min (filled + 1, capacity);
 }
 
+void CaptureRing::pushFrames (const float* const* channelPointers, int blockChannels, int start, int count) noexcept
+{
+    const auto capacity = buffer.getNumSamples();
+
+    if (capacity <= 0 || count <= 0)
+        return;
+
+    const auto ringChannels = buffer.getNumChannels();
+    const auto direct = std::min (blockChannels, ringChannels);
+
+    // Only the last capacity frames survive a longer run.
+    const auto skipped = std::max (0, count - capacity);
+    writeIndex = (int) (((long long) writeIndex + skipped) % capacity);
+    auto from = start + skipped;
+    auto remaining = count - skipped;
+
+    while (remaining > 0)
+    {
+        const auto n = std::min (remaining, capacity - writeIndex);
+
+        for (int c = 0; c < ringChannels; ++c)
+            juce::FloatVectorOperations::copy (buffer.getWritePointer (c) + writeIndex, channelPointers[c < direct ? c : 0] + from, n);
+
+        writeIndex = writeIndex + n < capacity ? writeIndex + n : 0;
+        from += n;
+        remaining -= n;
+    }
+
+    filled = (int) std::min ((long long) filled + count, (long long) capacity);
+}
+
 void CaptureRing::readRecent (juce::AudioBuffer<float>& destination, int count, int distance) const noexcept
 {
     const auto capacity = buffer.getNumSamples();

@@ -25,6 +25,10 @@ public:
         channel 0 for a mono block); a mono input fills every ring channel. */
     void pushFrame (const float* const* channelPointers, int blockChannels, int index) noexcept;
 
+    /** Writes frames start .. start + count - 1 of a block, as pushFrame
+        would one after the other. */
+    void pushFrames (const float* const* channelPointers, int blockChannels, int start, int count) noexcept;
+
     /** Copies `count` frames ending `distance` frames before the newest one
         into the first samples of destination, oldest first. Frames that were
         never recorded since the last clear come back as 0. */

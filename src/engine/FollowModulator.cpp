@@ -5,6 +5,7 @@
 #include "engine/SafeMaths.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -89,6 +90,18 @@ void FollowModulator::reset() noexcept
     }
 }
 
+void FollowModulator::planSlots (const std::array<FollowSettings, numFollowTargets>& settings) noexcept
+{
+    forEachModulatedTarget ([&] (auto target)
+    {
+        constexpr auto t = (std::size_t) target.value;
+        constexpr auto& d = effectDescriptors[t];
+        const auto& f = settings[t];
+        slotPlans[t] = { clampToDescriptor (f.from, d), clampToDescriptor (f.to, d),
+                         (f.source == 1 ? 2u : 0u) + (f.motion == 1 ? 1u : 0u), f.enabled };
+    });
+}
+
 void FollowModulator::process (FollowOutput& out, const std::array<FollowSettings, numFollowTargets>& settings,
                                float stutterPhase, float refreshPhase,
                                const std::array<float, numFollowTargets>& baseValues) noexcept
@@ -99,6 +112,25 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
         return;
     }
 
+    planSlots (settings);
+    runSlots (out, stutterPhase, refreshPhase, baseValues);
+}
+
+void FollowModulator::processBlockSample (FollowOutput& out, float stutterPhase, float refreshPhase,
+                                          const std::array<float, numFollowTargets>& baseValues) noexcept
+{
+    if (blockIsIdle)
+    {
+        out = idleOutput;
+        return;
+    }
+
+    runSlots (out, stutterPhase, refreshPhase, baseValues);
+}
+
+forcedinline void FollowModulator::runSlots (FollowOutput& out, float stutterPhase, float refreshPhase,
+                                             const std::array<float, numFollowTargets>& baseValues) noexcept
+{
     // Every slot's curve is one of four shapes, by source and motion: each is
     // worked out once per sample, not once per slot.
     const std::array<float, 4> shapes { smoothstep (curvePhase (stutterPhase, 0)), smoothstep (curvePhase (stutterPhase, 1)),
@@ -113,21 +145,20 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
     {
         static_assert (isModulatedFollowTarget (target));
         constexpr auto t = (std::size_t) target.value;
-        constexpr auto& d = effectDescriptors[t];
-        const auto& f = settings[t];
+        const auto& plan = slotPlans[t];
         auto& slot = followSlots[t];
 
-        const auto from = clampToDescriptor (f.from, d);
-        const auto to = clampToDescriptor (f.to, d);
+        const auto from = plan.from;
+        const auto to = plan.to;
 
         // A settled slot would come out of the steps below unchanged: skip them.
-        if (! f.enabled && isSettled (slot, from, to))
+        if (! plan.enabled && isSettled (slot, from, to))
         {
             result.values[t] = from;
             return;
         }
 
-        const auto v = from + (to - from) * shapes[(f.source == 1 ? 2u : 0u) + (f.motion == 1 ? 1u : 0u)];
+        const auto v = from + (to - from) * shapes[plan.shape];
         auto smoothed = slot.initialized ? slot.smoothedValue : finiteOr (baseValues[t], v);
         smoothed = flushTiny (smoothed + (v - smoothed) * k);
         slot.smoothedValue = smoothed;
@@ -135,7 +166,7 @@ void FollowModulator::process (FollowOutput& out, const std::array<FollowSetting
 
         // The weight's target is only ever exactly 0 or 1, so a plain
         // comparison is the approximate one.
-        const auto wantedWeight = f.enabled ? 1.0f : 0.0f;
+        const auto wantedWeight = plan.enabled ? 1.0f : 0.0f;
 
         if (slot.weight.getTargetValue() != wantedWeight)
             slot.weight.setTargetValue (wantedWeight);
@@ -155,6 +186,7 @@ bool FollowModulator::isSettled (const FollowSlot& slot, float from, float to) n
 
 void FollowModulator::beginBlock (const std::array<FollowSettings, numFollowTargets>& settings) noexcept
 {
+    planSlots (settings);
     blockIsIdle = true;
     idleOutput = {};
 

@@ -45,12 +45,21 @@ public:
         out again. [audio thread] */
     void beginBlock (const std::array<FollowSettings, numFollowTargets>& settings) noexcept;
 
+    /** True when this block's every result has all weights 0: no slot is
+        on or still fading. [audio thread, after beginBlock] */
+    bool isBlockIdle() const noexcept { return blockIsIdle; }
+
     /** One sample's Follow values and weights. Phases are 0..1 within the
         playing slice and the refresh cycle; base values are the controls'
         own values in display units. [audio thread] */
     void process (FollowOutput& out, const std::array<FollowSettings, numFollowTargets>& settings,
                   float stutterPhase, float refreshPhase,
                   const std::array<float, numFollowTargets>& baseValues) noexcept;
+
+    /** process with the settings last given to beginBlock, read once there
+        instead of every sample. [audio thread] */
+    void processBlockSample (FollowOutput& out, float stutterPhase, float refreshPhase,
+                             const std::array<float, numFollowTargets>& baseValues) noexcept;
 
 private:
     struct FollowSlot
@@ -60,11 +69,25 @@ private:
         bool initialized = false;
     };
 
+    /** What a slot takes from its settings: FROM and TO held to the
+        target's range, its curve (source and motion) and whether it is on. */
+    struct SlotPlan
+    {
+        float from = 0.0f, to = 0.0f;
+        unsigned shape = 0;
+        bool enabled = false;
+    };
+
+    void planSlots (const std::array<FollowSettings, numFollowTargets>& settings) noexcept;
+    void runSlots (FollowOutput& out, float stutterPhase, float refreshPhase,
+                   const std::array<float, numFollowTargets>& baseValues) noexcept;
+
     /** A slot (switched off) that has faded out and rests on its constant
         value, FROM and TO being the same. */
     static bool isSettled (const FollowSlot& slot, float from, float to) noexcept;
 
     std::array<FollowSlot, numFollowTargets> followSlots;
+    std::array<SlotPlan, numFollowTargets> slotPlans {};
     float coefficient = 0.01f;
     bool blockIsIdle = false;
     FollowOutput idleOutput;

@@ -69,25 +69,13 @@ int SliceGate::openFor (int length, float gate) noexcept
     return cachedOpen;
 }
 
-float SliceGate::process (const EngineSettings& settings, float slicePhase, float refreshPhase, int sliceLength,
-                          int attackSamples, int releaseSamples, float gateMix, float slew) noexcept
+float SliceGate::processShaped (const EngineSettings& settings, float phase, float refreshPhase, int sliceLength,
+                                int attackSamples, int releaseSamples, float gateMix, float slew) noexcept
 {
-    const auto phase = finiteOr (slicePhase, 0.0f);
     const auto length = std::max (1, sliceLength);
     const auto mix = std::clamp (finiteOr (gateMix, 1.0f), 0.0f, 1.0f);
     slew = std::clamp (finiteOr (slew, 1.0f), 1.0e-6f, 1.0f);
     const auto wasFollowActive = followActive;
-
-    // Open at 100 % without Follow and with nothing settling, in the same
-    // slice: the window is 1 at every index, so the level stays at 1.
-    if (initialized && ! followActive && ! settling && ! (lastPhase > phase + 1.0e-6f) && settings.gate >= 1.0f)
-    {
-        velocity = 1.0f - level;
-        level = 1.0f;
-        slewing = false;
-        lastPhase = phase;
-        return level;
-    }
 
     if (! initialized || lastPhase > phase + 1.0e-6f)
     {

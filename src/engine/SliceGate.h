@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSettings.h"
+#include "engine/SafeMaths.h"
 
 namespace ruvello
 {
@@ -25,7 +26,24 @@ public:
         samples; gateMix 0..1; slew the largest level change per sample.
         [audio thread] */
     float process (const EngineSettings& settings, float slicePhase, float refreshPhase, int sliceLength,
-                   int attackSamples, int releaseSamples, float gateMix, float slew) noexcept;
+                   int attackSamples, int releaseSamples, float gateMix, float slew) noexcept
+    {
+        const auto phase = finiteOr (slicePhase, 0.0f);
+
+        // Open at 100 % without Follow and with nothing settling, in the same
+        // slice: the window is 1 at every index, so the level stays at 1.
+        // Inline, as the engine calls it every sample.
+        if (initialized && ! followActive && ! settling && ! (lastPhase > phase + 1.0e-6f) && settings.gate >= 1.0f)
+        {
+            velocity = 1.0f - level;
+            level = 1.0f;
+            slewing = false;
+            lastPhase = phase;
+            return level;
+        }
+
+        return processShaped (settings, phase, refreshPhase, sliceLength, attackSamples, releaseSamples, gateMix, slew);
+    }
 
     /** Back to the state of a fresh slot. */
     void reset() noexcept { *this = SliceGate(); }
@@ -40,6 +58,10 @@ public:
     float getLevel() const noexcept { return level; }
 
 private:
+    /** process for every case but the gate open at 100 %; phase is finite. */
+    float processShaped (const EngineSettings& settings, float phase, float refreshPhase, int sliceLength,
+                         int attackSamples, int releaseSamples, float gateMix, float slew) noexcept;
+
     /** openSamples for this length and gate, kept from the last sample. */
     int openFor (int length, float gate) noexcept;
 

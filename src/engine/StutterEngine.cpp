@@ -5,7 +5,6 @@
 #include "engine/NoteDivisions.h"
 #include "engine/Rounding.h"
 #include "engine/SafeMaths.h"
-#include "engine/SoftClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +27,22 @@ namespace
         return db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
     }
 
+    /** The output's soft clip, with anything below 1e-30 set to 0. Written
+        without branches, so that a loop of it vectorises; the same values
+        as softClip, a non-finite one included (0). */
+    inline float finishOutput (float value) noexcept
+    {
+        constexpr float threshold = 0.92f;
+        constexpr float headroom = 1.0f - threshold;
+
+        const auto magnitude = std::abs (value);
+        const auto excess = magnitude - threshold;
+        const auto clipped = std::copysign (std::min (threshold + headroom * excess / (excess + headroom), 1.0f), value);
+        const auto shaped = magnitude <= threshold ? value : clipped;
+        const auto finite = magnitude <= std::numeric_limits<float>::max() ? shaped : 0.0f;
+        return std::abs (finite) < 1.0e-30f ? 0.0f : finite;
+    }
+
     void setSweepFilterParameters (SweepFilter& filter, const EngineSettings& s) noexcept
     {
         filter.setParameters (s.filter, s.lowPassResonance, s.lowPassSlope, s.highPassResonance, s.highPassSlope);
@@ -37,7 +52,7 @@ namespace
 StutterEngine::StutterEngine() = default;
 
 //==============================================================================
-void StutterEngine::prepare (double newSampleRate, int, int numChannels)
+void StutterEngine::prepare (double newSampleRate, int blockSize, int numChannels)
 {
     sampleRate = std::isfinite (newSampleRate) ? std::clamp (newSampleRate, 1.0, highestSampleRate) : defaultSampleRate;
     channels = std::clamp (numChannels, 1, 2);
@@ -57,6 +72,21 @@ void StutterEngine::prepare (double newSampleRate, int, int numChannels)
     }
 
     slotUsed = {};
+
+    // A segment never outgrows a block, and a block longer than the host
+    // promised is rendered in pieces of this size.
+    segmentCapacity = std::clamp (blockSize, 16, 4096);
+    const auto capacity = (size_t) segmentCapacity;
+    segmentLeft.assign (capacity, 0.0f);
+    segmentRight.assign (capacity, 0.0f);
+    filteredLeft.assign (capacity, 0.0f);
+    filteredRight.assign (capacity, 0.0f);
+    filterFollowPositions.assign (capacity, 0.0f);
+    filterFollowWeights.assign (capacity, 0.0f);
+    segmentSlicePhases.assign (capacity, 0.0);
+    segmentLfoPhases.assign (capacity, 0.0);
+    segmentFollowValues.assign (capacity * (size_t) numFollowTargets, 0.0f);
+    segmentFollowWeights.assign (capacity * (size_t) numFollowTargets, 0.0f);
 
     const auto transitionSamples = std::max (2, (int) std::ceil (0.024 * sampleRate));
 
@@ -221,6 +251,7 @@ StutterEngine::BlockContext StutterEngine::makeBlockContext (const EngineSetting
     const auto tempo = ctx.transport.bpm;
     ctx.stutterDivisionSamples = divisionSamples (tempo, sampleRate, s.rate, s.mode, s.freeTime, maxSliceSamples);
     ctx.refreshDivisionSamples = std::max (1.0, divisionSeconds (tempo, s.refresh, s.mode, s.freeTime) * sampleRate);
+    ctx.freePhasePerSample = 1.0 / ctx.refreshDivisionSamples;
 
     if (ctx.hostSynced && ! ctx.freeMode)
     {
@@ -283,9 +314,16 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
     auto* const* data = block.getArrayOfWritePointers();
     ctx.leftData = data[0];
     ctx.rightData = data[blockChannels > 1 ? 1 : 0];
-    const float* inputChannels[2] = { ctx.leftData, ctx.rightData };
+    ctx.blockChannels = blockChannels;
 
+    // Each frame's own steps run first; the capture ring, the sweep filter,
+    // width, the chain and the output mix follow for a whole segment. A segment ends before a sample that may cut a
+    // slice (a capture changes the ramps, the declick and the dry law the
+    // mix reads, and reads the last output), after the very first output
+    // (the steps read whether the engine has output yet) and when the
+    // scratch buffers are full.
     SampleContext x;
+    Segment segment;
 
     for (int k = 0; k < numSamples; ++k)
     {
@@ -293,9 +331,21 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         x.position = ctx.transport.ppqPosition + k * ctx.beatsPerSample;
 
         readInputFrame (ctx, x);
-        runScheduledCaptures (ctx, x, display);
-        captureRing.pushFrame (inputChannels, blockChannels, k);
-        trackOnset (ctx, x);
+
+        // The guards below are each step's own first test, checked here so
+        // that a frame with nothing to do for a step makes no call.
+        if (captureAtPpq >= 0.0)
+            noteDueRefreshCapture (ctx, x);
+
+        if (recapturePending && segment.frames > 0 && mayCaptureNow (ctx))
+            finishSegment (ctx, segment, followDisplay.data());
+
+        if (recapturePending && ctx.processing)
+            runScheduledCaptures (ctx, x, display);
+
+        if (! sliceValid)
+            trackOnset (ctx, x);
+
         advanceSampleRamps (x);
         updateSamplePhases (ctx, x);
 
@@ -304,31 +354,29 @@ void StutterEngine::process (juce::AudioBuffer<float>& block, const EngineSettin
         renderVoice (ctx, x);
         advancePlayPosition();
         runRefreshCountdown (ctx, x);
-        applyDuckAndTransition (x);
+
+        if (duckSkipFirst || duckCountdown > 0 || transitionCountdown > 0)
+            applyDuckAndTransition (x);
 
         if (ctx.sliceActive)
             collectProcessedWave (x, display);
 
-        applySweepFilter (x);
+        // The chain runs only at frames with a playing slice; that changes
+        // only with a capture, which has started a segment already.
+        if (segment.frames > 0 && segment.runsChain != (sliceValid && sliceLength > 0))
+            finishSegment (ctx, segment, followDisplay.data());
 
-        applyWidth (x);
-
-        // The chain writes its Follow display values on the last sample of
-        // a processing block.
-        if (sliceValid && sliceLength > 0)
-        {
-            const auto isLastProcessedSample = ctx.processing && k == numSamples - 1;
-            effectChain.processFrame (x.left, x.right, x.slicePhase, effectLfoPhase, effectLfoSpanSeconds,
-                                      &x.follow, isLastProcessedSample ? followDisplay.data() : nullptr);
-        }
-
+        keepSegmentFrame (x, segment);
         advancePhase (effectLfoPhase, effectLfoIncrement);
 
-        if (ctx.processing && k == numSamples - 1)
-            writeFollowDisplay (x, followDisplay);
-
-        mixAndWriteOutput (ctx, x);
+        if (segment.frames >= segmentCapacity || ! outputActive)
+            finishSegment (ctx, segment, followDisplay.data());
     }
+
+    finishSegment (ctx, segment, followDisplay.data());
+
+    if (ctx.processing)
+        writeFollowDisplay (x, followDisplay);
 
     writeBlockDisplay (ctx, display, followDisplay);
 }
@@ -692,7 +740,7 @@ void StutterEngine::writeBlockDisplay (const BlockContext& ctx, StutterDisplaySt
 }
 
 //==============================================================================
-void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) const noexcept
+forcedinline void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) const noexcept
 {
     // One bad sample must not reach the ring, where it would be repeated.
     const auto read = [&x] (float* channel)
@@ -709,10 +757,9 @@ void StutterEngine::readInputFrame (const BlockContext& ctx, SampleContext& x) c
     x.inR = ctx.rightData != ctx.leftData ? read (ctx.rightData) : x.inL;
 }
 
-void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
+forcedinline void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
 {
     x.gateMix = gateMixRamp.getNextValue();
-    x.filterMix = filterMixRamp.getNextValue();
 
     // The lengths change only while their ramps move (a ramp at rest keeps
     // returning its target); the previous sample's values still hold.
@@ -733,7 +780,7 @@ void StutterEngine::advanceSampleRamps (SampleContext& x) noexcept
     x.fadeOutSamples = std::max (0, roundHalfAway (fadeOutRamp.getNextValue()));
 }
 
-void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x) noexcept
+forcedinline void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x) noexcept
 {
     if (! sliceValid || sliceLength <= 0)
     {
@@ -742,7 +789,7 @@ void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x
     }
 
     const auto refreshPhase = (float) x.refreshPhase;
-    followModulator.process (x.follow, ctx.settings.follow, (float) x.slicePhase, refreshPhase, ctx.followBaseValues);
+    followModulator.processBlockSample (x.follow, (float) x.slicePhase, refreshPhase, ctx.followBaseValues);
 
     const auto runGate = [&] (int slot, double phase, int length)
     {
@@ -758,7 +805,7 @@ void StutterEngine::runFollowAndGates (const BlockContext& ctx, SampleContext& x
         runGate (previousSlot, x.previousPhase, previousLength);
 }
 
-void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& x) noexcept
+forcedinline void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& x) noexcept
 {
     x.splice = readSplice (spliceLength, sliceLength, slicePreRoll, x.smoothSamples);
     x.previousSplice = readSplice (previousSpliceLength, previousLength, previousPreRoll, x.smoothSamples);
@@ -798,10 +845,10 @@ void StutterEngine::updateSamplePhases (const BlockContext& ctx, SampleContext& 
                          : freePhase;
 
     if (ctx.processing)
-        advancePhase (freePhase, 1.0 / ctx.refreshDivisionSamples);
+        advancePhase (freePhase, ctx.freePhasePerSample);
 }
 
-void StutterEngine::advancePlayPosition() noexcept
+forcedinline void StutterEngine::advancePlayPosition() noexcept
 {
     if (! sliceValid || sliceLength <= 0)
         return;
@@ -813,20 +860,6 @@ void StutterEngine::advancePlayPosition() noexcept
 
     if (! (playPosition >= 0.0 && playPosition < sliceLength))
         playPosition = wrapPhase (playPosition / sliceLength) * sliceLength;
-}
-
-void StutterEngine::applySweepFilter (SampleContext& x) noexcept
-{
-    const auto weight = x.follow.weights[followTarget::filter];
-    auto left = x.left, right = x.right;
-
-    if (weight > 0.0f)
-        sweepFilter.processFrame (left, right, x.follow.values[followTarget::filter] * 0.01f, weight);
-    else
-        sweepFilter.processFrame (left, right, SweepFilter::noFollow, 1.0f);
-
-    x.left += (left - x.left) * x.filterMix;
-    x.right += (right - x.right) * x.filterMix;
 }
 
 void StutterEngine::writeFollowDisplay (const SampleContext& x, std::array<float, numFollowTargets>& followDisplay) const noexcept
@@ -845,16 +878,154 @@ void StutterEngine::writeFollowDisplay (const SampleContext& x, std::array<float
             followDisplay[(size_t) target] = std::numeric_limits<float>::quiet_NaN();
 }
 
-void StutterEngine::applyWidth (SampleContext& x) noexcept
+forcedinline void StutterEngine::keepSegmentFrame (const SampleContext& x, Segment& segment) noexcept
 {
-    const auto width = std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f);
-    const auto mid = (x.left + x.right) * 0.5f;
-    const auto side = (x.left - x.right) * 0.5f * width;
-    x.left = mid + side;
-    x.right = mid - side;
+    const auto runsChain = sliceValid && sliceLength > 0;
+
+    if (segment.frames == 0)
+        segment.runsChain = runsChain;
+
+    const auto j = (size_t) segment.frames;
+    const auto capacity = (size_t) segmentCapacity;
+    segmentLeft[j] = x.left;
+    segmentRight[j] = x.right;
+    segmentSlicePhases[j] = x.slicePhase;
+    segmentLfoPhases[j] = effectLfoPhase;
+
+    // An idle modulator gives every target weight 0 all block: nothing to keep.
+    if (followModulator.isBlockIdle())
+    {
+        ++segment.frames;
+        return;
+    }
+
+    for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+    {
+        if (! isModulatedFollowTarget ((int) t))
+            continue;
+
+        segmentFollowValues[t * capacity + j] = x.follow.values[t];
+        segmentFollowWeights[t * capacity + j] = x.follow.weights[t];
+        segment.followMoved[t] = segment.followMoved[t] || x.follow.weights[t] != 0.0f;
+    }
+
+    ++segment.frames;
 }
 
-void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplayState& display) noexcept
+void StutterEngine::filterAndWidenSegment (const Segment& segment) noexcept
+{
+    const auto n = segment.frames;
+    auto* left = segmentLeft.data();
+    auto* right = segmentRight.data();
+    auto* outLeft = filteredLeft.data();
+    auto* outRight = filteredRight.data();
+
+    if (segment.followMoved[followTarget::filter])
+    {
+        const auto offset = (size_t) followTarget::filter * (size_t) segmentCapacity;
+        const auto* values = segmentFollowValues.data() + offset;
+        const auto* weights = segmentFollowWeights.data() + offset;
+
+        // Follow moves the filter by its weight where that is above 0;
+        // elsewhere the filter's own ramp alone sets the position.
+        auto* positions = filterFollowPositions.data();
+        auto* positionWeights = filterFollowWeights.data();
+
+        for (int j = 0; j < n; ++j)
+        {
+            const auto followed = weights[j] > 0.0f;
+            positions[j] = followed ? values[j] * 0.01f : SweepFilter::noFollow;
+            positionWeights[j] = followed ? weights[j] : 1.0f;
+        }
+
+        sweepFilter.process (left, right, outLeft, outRight, n, positions, positionWeights);
+    }
+    else
+    {
+        sweepFilter.process (left, right, outLeft, outRight, n);
+    }
+
+    const auto widen = [] (float& l, float& r, float width)
+    {
+        const auto mid = (l + r) * 0.5f;
+        const auto side = (l - r) * 0.5f * width;
+        l = mid + side;
+        r = mid - side;
+    };
+
+    if (filterMixRamp.isSmoothing() || widthRamp.isSmoothing())
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const auto filterMix = filterMixRamp.getNextValue();
+            left[j] += (outLeft[j] - left[j]) * filterMix;
+            right[j] += (outRight[j] - right[j]) * filterMix;
+            widen (left[j], right[j], std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f));
+        }
+
+        return;
+    }
+
+    // Both ramps at rest: one plain loop the compiler can vectorise.
+    const auto filterMix = filterMixRamp.getNextValue();
+    const auto width = std::clamp (widthRamp.getNextValue(), 0.0f, 2.0f);
+
+    for (int j = 0; j < n; ++j)
+    {
+        auto l = left[j] + (outLeft[j] - left[j]) * filterMix;
+        auto r = right[j] + (outRight[j] - right[j]) * filterMix;
+        widen (l, r, width);
+        left[j] = l;
+        right[j] = r;
+    }
+}
+
+void StutterEngine::finishSegment (const BlockContext& ctx, Segment& segment, float* followDisplay) noexcept
+{
+    if (segment.frames <= 0)
+        return;
+
+    // The ring takes the input before the mix overwrites it; a capture,
+    // which reads the ring, always finds the frames before it recorded.
+    const float* inputChannels[2] = { ctx.leftData, ctx.rightData };
+    captureRing.pushFrames (inputChannels, ctx.blockChannels, segment.start, segment.frames);
+
+    filterAndWidenSegment (segment);
+
+    if (segment.runsChain)
+    {
+        const auto capacity = (size_t) segmentCapacity;
+        EffectChainRun run;
+        run.slicePhases = segmentSlicePhases.data();
+        run.lfoPhases = segmentLfoPhases.data();
+        run.lfoSpanSeconds = effectLfoSpanSeconds;
+
+        for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+        {
+            if (segment.followMoved[t])
+            {
+                run.followValues[t] = segmentFollowValues.data() + t * capacity;
+                run.followWeights[t] = segmentFollowWeights.data() + t * capacity;
+            }
+        }
+
+        // The chain writes its Follow display values on the last sample of
+        // a processing block.
+        const auto endsBlock = segment.start + segment.frames == ctx.numSamples;
+        run.display = ctx.processing && endsBlock ? followDisplay : nullptr;
+
+        effectChain.process (segmentLeft.data(), segmentRight.data(), segment.frames, run);
+    }
+
+    mixAndWriteOutput (ctx, segment.start, segment.frames);
+
+    segment.start += segment.frames;
+    segment.frames = 0;
+    segment.runsChain = false;
+    segment.followMoved = {};
+}
+
+forcedinline void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplayState& display) noexcept
 {
     const auto v = std::abs (x.left) >= std::abs (x.right) ? x.left : x.right;
     // The slice phase is already within 0..1, so truncation is the floor.
@@ -893,73 +1064,124 @@ void StutterEngine::collectProcessedWave (const SampleContext& x, StutterDisplay
     overviewMin = overviewMax = v;
 }
 
-void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, const SampleContext& x) noexcept
+void StutterEngine::mixAndWriteOutput (const BlockContext& ctx, int start, int numFrames) noexcept
 {
-    const auto a = std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f);
-    const auto running = std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f);
+    auto* left = ctx.leftData + start;
+    auto* right = ctx.rightData + start;
+    const auto* wetLeft = segmentLeft.data();
+    const auto* wetRight = segmentRight.data();
+    const auto isMono = ctx.leftData == ctx.rightData;
 
-    // A linear ramp may overshoot its target by a rounding error; the
-    // square roots below must never see a negative argument.
-    const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
-    const auto dryLaw = ! sliceValid ? 0 : (firstSliceFade ? 1 : 2);
-
-    // With the ramps at rest the gains and their square roots stay as they were.
-    if (a != outputGains.a || running != outputGains.running || mix != outputGains.mix || dryLaw != outputGains.dryLaw)
+    const auto updateGains = [this] (float a, float running, float mix, int dryLaw)
     {
-        const auto dryFactor = dryLaw == 0 ? 0.0f : (dryLaw == 1 ? smoothstep (a) : smoothstep (running));
-        outputGains = { a, running, mix, dryLaw,
-                        std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f)),
-                        std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f)) };
-    }
-
-    const auto wetGain = outputGains.wet;
-    const auto dryGain = outputGains.dry;
-
-    std::array<float, 2> wet { wetGain * x.left, wetGain * x.right };
-
-    if (declickCountdown > 0)
-    {
-        if (! declickArmed)
+        // With the ramps at rest the gains and their square roots stay as they were.
+        if (a != outputGains.a || running != outputGains.running || mix != outputGains.mix || dryLaw != outputGains.dryLaw)
         {
-            declickOffset = { declickStart[0] - wet[0], declickStart[1] - wet[1] };
-            declickArmed = true;
+            const auto dryFactor = dryLaw == 0 ? 0.0f : (dryLaw == 1 ? smoothstep (a) : smoothstep (running));
+            outputGains = { a, running, mix, dryLaw,
+                            std::sqrt (std::clamp (mix * smoothstep (a), 0.0f, 1.0f)),
+                            std::sqrt (std::clamp (1.0f - mix * dryFactor, 0.0f, 1.0f)) };
         }
-
-        const auto t = (float) (declickLength - declickCountdown) / (float) std::max (1, declickLength - 1);
-        const auto remaining = 1.0f - smoothstep (t);
-        wet[0] += remaining * declickOffset[0];
-        wet[1] += remaining * declickOffset[1];
-        --declickCountdown;
-    }
-
-    lastOutput = wet;
-
-    const auto gain = outputGainRamp.getNextValue();
-    const auto finish = [] (float value)
-    {
-        const auto clipped = softClip (value);
-        return std::abs (clipped) < 1.0e-30f ? 0.0f : clipped;
     };
 
-    const auto outL = finish ((x.inL * dryGain + wet[0]) * gain);
-    const auto outR = finish ((x.inR * dryGain + wet[1]) * gain);
+    const auto atRest = ! (sliceActiveRamp.isSmoothing() || runningRamp.isSmoothing() || mixRamp.isSmoothing()
+                           || outputGainRamp.isSmoothing())
+                     && declickCountdown <= 0 && ! firstSliceFade;
 
-    // A mono block hears both sides: ping-pong echoes and width live in
-    // either channel, so its one channel takes their mean.
-    if (ctx.leftData == ctx.rightData)
+    if (atRest && numFrames > 0)
     {
-        ctx.leftData[x.index] = 0.5f * (outL + outR);
+        // Gains constant over the segment and no declick: plain loops the
+        // compiler can vectorise. The ramps at rest keep returning their
+        // targets, so reading them once is all their steps would do.
+        // A linear ramp may overshoot its target by a rounding error; the
+        // square roots must never see a negative argument.
+        updateGains (std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f), std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f),
+                     std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f), sliceValid ? 2 : 0);
+
+        const auto wetGain = outputGains.wet;
+        const auto dryGain = outputGains.dry;
+        const auto gain = outputGainRamp.getNextValue();
+
+        if (isMono)
+        {
+            for (int j = 0; j < numFrames; ++j)
+            {
+                const auto outL = finishOutput ((left[j] * dryGain + wetGain * wetLeft[j]) * gain);
+                const auto outR = finishOutput ((left[j] * dryGain + wetGain * wetRight[j]) * gain);
+                left[j] = 0.5f * (outL + outR);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < numFrames; ++j)
+            {
+                left[j] = finishOutput ((left[j] * dryGain + wetGain * wetLeft[j]) * gain);
+                right[j] = finishOutput ((right[j] * dryGain + wetGain * wetRight[j]) * gain);
+            }
+        }
+
+        const auto last = (size_t) numFrames - 1;
+        lastOutput = { wetGain * wetLeft[last], wetGain * wetRight[last] };
+        outputActive = true;
+        return;
     }
-    else
+
+    for (int j = 0; j < numFrames; ++j)
     {
-        ctx.leftData[x.index] = outL;
-        ctx.rightData[x.index] = outR;
+        const auto a = std::clamp (sliceActiveRamp.getNextValue(), 0.0f, 1.0f);
+        const auto running = std::clamp (runningRamp.getNextValue(), 0.0f, 1.0f);
+
+        // A linear ramp may overshoot its target by a rounding error; the
+        // square roots below must never see a negative argument.
+        const auto mix = std::clamp (mixRamp.getNextValue(), 0.0f, 1.0f);
+        const auto dryLaw = ! sliceValid ? 0 : (firstSliceFade ? 1 : 2);
+        updateGains (a, running, mix, dryLaw);
+
+        const auto wetGain = outputGains.wet;
+        const auto dryGain = outputGains.dry;
+
+        std::array<float, 2> wet { wetGain * wetLeft[j], wetGain * wetRight[j] };
+
+        if (declickCountdown > 0)
+        {
+            if (! declickArmed)
+            {
+                declickOffset = { declickStart[0] - wet[0], declickStart[1] - wet[1] };
+                declickArmed = true;
+            }
+
+            const auto t = (float) (declickLength - declickCountdown) / (float) std::max (1, declickLength - 1);
+            const auto remaining = 1.0f - smoothstep (t);
+            wet[0] += remaining * declickOffset[0];
+            wet[1] += remaining * declickOffset[1];
+            --declickCountdown;
+        }
+
+        lastOutput = wet;
+
+        const auto gain = outputGainRamp.getNextValue();
+
+        // The input was made finite by the frame steps; a mono block's right is its left.
+        const auto outL = finishOutput ((left[j] * dryGain + wet[0]) * gain);
+        const auto outR = finishOutput ((right[j] * dryGain + wet[1]) * gain);
+
+        // A mono block hears both sides: ping-pong echoes and width live in
+        // either channel, so its one channel takes their mean.
+        if (isMono)
+        {
+            left[j] = 0.5f * (outL + outR);
+        }
+        else
+        {
+            left[j] = outL;
+            right[j] = outR;
+        }
+
+        outputActive = true;
+
+        if (firstSliceFade && ! sliceActiveRamp.isSmoothing() && a >= 0.999999f)
+            firstSliceFade = false;
     }
-
-    outputActive = true;
-
-    if (firstSliceFade && ! sliceActiveRamp.isSmoothing() && a >= 0.999999f)
-        firstSliceFade = false;
 }
 
 } // namespace ruvello

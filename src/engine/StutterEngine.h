@@ -15,7 +15,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace ruvello
 {
@@ -39,8 +41,9 @@ class StutterEngine final
 public:
     StutterEngine();
 
-    /** Sizes every buffer for a sample rate and channel count (clamped to
-        1..2), then resets. Allocates. [prepareToPlay, never during process] */
+    /** Sizes every buffer for a sample rate, the largest block and a channel
+        count (clamped to 1..2), then resets. Longer blocks are rendered in
+        pieces. Allocates. [prepareToPlay, never during process] */
     void prepare (double sampleRate, int blockSize, int numChannels);
 
     /** Returns to the state without a slice, without reallocating. The last
@@ -75,6 +78,8 @@ private:
         double refreshDivisionSamples = 1.0;
         double refreshPhaseAtStart = 0.0;    // on the host grid: the refresh phase of the first sample
         double refreshPhasePerSample = 0.0;
+        double freePhasePerSample = 1.0;     // the free refresh phase's advance per sample
+        int blockChannels = 1;
         float* leftData = nullptr;           // the block's channels; right is left in a mono block
         float* rightData = nullptr;
         std::array<float, numFollowTargets> followBaseValues {};  // the controls' own values, display units
@@ -94,7 +99,6 @@ private:
         int fadeInSamples = 0;
         int fadeOutSamples = 0;
         float gateMix = 1.0f;
-        float filterMix = 1.0f;
         int splice = 1;
         int previousSplice = 1;
         double slicePhase = 0.0;
@@ -147,6 +151,9 @@ private:
 
     // Per sample, in order
     void readInputFrame (const BlockContext&, SampleContext&) const noexcept;
+    void noteDueRefreshCapture (const BlockContext&, const SampleContext&) noexcept;
+    /** True when this sample may cut a slice, which changes what the chain and the output mix read. */
+    bool mayCaptureNow (const BlockContext&) const noexcept;
     void runScheduledCaptures (const BlockContext&, const SampleContext&, StutterDisplayState&) noexcept;
     void trackOnset (const BlockContext&, const SampleContext&) noexcept;
     void advanceSampleRamps (SampleContext&) noexcept;
@@ -157,10 +164,29 @@ private:
     void runRefreshCountdown (const BlockContext&, const SampleContext&) noexcept;
     void applyDuckAndTransition (SampleContext&) noexcept;
     void collectProcessedWave (const SampleContext&, StutterDisplayState&) noexcept;
-    void applySweepFilter (SampleContext&) noexcept;
-    void applyWidth (SampleContext&) noexcept;
     void writeFollowDisplay (const SampleContext&, std::array<float, numFollowTargets>& followDisplay) const noexcept;
-    void mixAndWriteOutput (const BlockContext&, const SampleContext&) noexcept;
+
+    /** Frames whose own steps have run, waiting for the effect chain and
+        the output mix: a run of the block in which none of those steps
+        touches what the chain or the mix reads or writes. */
+    struct Segment
+    {
+        int start = 0;
+        int frames = 0;
+        bool runsChain = false;     // the playing slice is valid at every frame of the segment
+        std::array<bool, numFollowTargets> followMoved {};
+    };
+
+    /** Keeps the frame the steps have built, for the chain and the mix. */
+    void keepSegmentFrame (const SampleContext&, Segment&) noexcept;
+
+    /** The sweep filter, blended by its Mix, then the stereo width, over the segment's wet frames. */
+    void filterAndWidenSegment (const Segment&) noexcept;
+
+    /** Runs the sweep filter, width, the effect chain and the output mix over the segment's frames
+        and starts the next segment after them. */
+    void finishSegment (const BlockContext&, Segment&, float* followDisplay) noexcept;
+    void mixAndWriteOutput (const BlockContext&, int start, int numFrames) noexcept;
 
     // Playback
     /** Where one read of a slice lands: the slot sample at `main`, blended
@@ -192,6 +218,11 @@ private:
     static VoicePoint voicePoint (double phase, int length, int preRoll, int splice, bool reversed,
                                   float gateLevel, int declickLength, int fadeIn, int fadeOut) noexcept;
     float voiceValue (int slot, int channel, const VoicePoint&) const noexcept;
+
+    /** One slice's frame at a phase, blended from the previous direction
+        while a reverse switch crossfades. */
+    void sliceVoiceFrame (const BlockContext&, const SampleContext&, int slot, double phase, int length, int preRoll,
+                          int splice, float reverseBlend, float& left, float& right) const noexcept;
 
     /** Both channels of a slot at one voice point (the right repeats the left in a mono slot). */
     void voiceFrame (int slot, const VoicePoint&, float& left, float& right) const noexcept;
@@ -315,6 +346,15 @@ private:
 
     OutputGains outputGains;
 
+    /** The segment's frames as the frame steps leave them: the wet frame,
+        the slice and LFO phases and Follow's values and weights (target
+        after target, segmentCapacity frames each). Sized in prepare. */
+    int segmentCapacity = 0;
+    std::vector<float> segmentLeft, segmentRight, filteredLeft, filteredRight;
+    std::vector<float> filterFollowPositions, filterFollowWeights;   // the sweep filter's Follow, -1..1 and 0..1
+    std::vector<double> segmentSlicePhases, segmentLfoPhases;
+    std::vector<float> segmentFollowValues, segmentFollowWeights;
+
     /** Samples each slot's last capture wrote: clearing a slot costs what was written. */
     std::array<int, 2> slotUsed {};
 
@@ -327,5 +367,14 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StutterEngine)
 };
+
+// Inline: every frame reads the splices of both voices.
+inline int StutterEngine::readSplice (int storedSplice, int length, int preRoll, int smoothSamples) const noexcept
+{
+    // The smoothing control sets the shortest loop splice; the splice can
+    // never be longer than the pre-roll it fades into.
+    const auto upper = std::max (1, std::min (length / 4, preRoll > 0 ? preRoll : length / 4));
+    return std::clamp (std::max (smoothSamples, storedSplice), 1, upper);
+}
 
 } // namespace ruvello

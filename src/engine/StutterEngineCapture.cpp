@@ -268,13 +268,11 @@ void StutterEngine::captureAtBlockStart (const BlockContext& ctx, StutterDisplay
         recapturePending = false;
 }
 
-void StutterEngine::runScheduledCaptures (const BlockContext& ctx, const SampleContext& x, StutterDisplayState& display) noexcept
+void StutterEngine::noteDueRefreshCapture (const BlockContext& ctx, const SampleContext& x) noexcept
 {
-    const auto& s = ctx.settings;
-
     // A refresh that waits for a host position: due once the middle of this
     // sample has reached it.
-    if (captureAtPpq >= 0.0 && refreshDue && ! captureNewest && ! s.freeze)
+    if (captureAtPpq >= 0.0 && refreshDue && ! captureNewest && ! ctx.settings.freeze)
     {
         if (x.position + ctx.beatsPerSample * 0.5 >= captureAtPpq)
         {
@@ -282,6 +280,20 @@ void StutterEngine::runScheduledCaptures (const BlockContext& ctx, const SampleC
             captureAtPpq = -1.0;
         }
     }
+}
+
+bool StutterEngine::mayCaptureNow (const BlockContext& ctx) const noexcept
+{
+    if (! (ctx.processing && recapturePending && swapCountdown <= 0))
+        return false;
+
+    const auto firstOnset = ctx.waitForGrid && ! sliceValid && inputSeen && samplesSinceInput >= ctx.stutterDivisionSamples;
+    return firstOnset || (refreshDue && ! ctx.settings.freeze);
+}
+
+void StutterEngine::runScheduledCaptures (const BlockContext& ctx, const SampleContext& x, StutterDisplayState& display) noexcept
+{
+    const auto& s = ctx.settings;
 
     if (! ctx.processing)
         return;

@@ -22,14 +22,6 @@ namespace
 }
 
 //==============================================================================
-int StutterEngine::readSplice (int storedSplice, int length, int preRoll, int smoothSamples) const noexcept
-{
-    // The smoothing control sets the shortest loop splice; the splice can
-    // never be longer than the pre-roll it fades into.
-    const auto upper = std::max (1, std::min (length / 4, preRoll > 0 ? preRoll : length / 4));
-    return std::clamp (std::max (smoothSamples, storedSplice), 1, upper);
-}
-
 namespace
 {
     /** The slot index read for a slice index: reversed reading mirrors the whole slot. */
@@ -41,7 +33,7 @@ namespace
 
 // The tap is written through a reference: returned by value, the small
 // struct came back through registers and a stalled store-to-load forward.
-void StutterEngine::spliceTap (int position, int length, int preRoll, bool reversed, int splice, SpliceTap& tap) noexcept
+forcedinline void StutterEngine::spliceTap (int position, int length, int preRoll, bool reversed, int splice, SpliceTap& tap) noexcept
 {
     const auto pre = std::max (0, preRoll);
     const auto total = pre + length;
@@ -83,7 +75,7 @@ float StutterEngine::readTap (int slot, int channel, const SpliceTap& tap) const
     return main * (1.0f - tap.blend) + x[std::clamp (tap.before, 0, size - 1)] * tap.blend;
 }
 
-void StutterEngine::interpolationTaps (double position, int length, int preRoll, bool reversed, int splice,
+forcedinline void StutterEngine::interpolationTaps (double position, int length, int preRoll, bool reversed, int splice,
                                        SpliceTap& a, SpliceTap& b, float& fraction) noexcept
 {
     if (length <= 1)
@@ -108,7 +100,7 @@ void StutterEngine::interpolationTaps (double position, int length, int preRoll,
     fraction = (float) (p - i);
 }
 
-StutterEngine::VoicePoint StutterEngine::voicePoint (double phase, int length, int preRoll, int splice, bool reversed,
+forcedinline StutterEngine::VoicePoint StutterEngine::voicePoint (double phase, int length, int preRoll, int splice, bool reversed,
                                                      float gateLevel, int voiceDeclickLength, int fadeIn, int fadeOut) noexcept
 {
     VoicePoint point;
@@ -139,7 +131,7 @@ float StutterEngine::voiceValue (int slot, int channel, const VoicePoint& point)
     return point.gain * (first + (readTap (slot, channel, point.b) - first) * point.fraction);
 }
 
-void StutterEngine::voiceFrame (int slot, const VoicePoint& point, float& left, float& right) const noexcept
+forcedinline void StutterEngine::voiceFrame (int slot, const VoicePoint& point, float& left, float& right) const noexcept
 {
     const auto& buffer = sliceSlots[(size_t) std::clamp (slot, 0, 1)];
     const auto size = buffer.getNumSamples();
@@ -183,6 +175,26 @@ bool StutterEngine::hasVoice() const noexcept
     return sliceValid && sliceLength > 0 && (! isGridRefreshWaiting() || (duckKind == 1 && duckCountdown > 0));
 }
 
+forcedinline void StutterEngine::sliceVoiceFrame (const BlockContext& ctx, const SampleContext& x, int slot, double phase,
+                                                  int length, int preRoll, int splice, float reverseBlend,
+                                                  float& left, float& right) const noexcept
+{
+    const auto gate = x.gateLevels[(size_t) slot];
+    voiceFrame (slot, voicePoint (phase, length, preRoll, splice, reverseNow, gate, ctx.voiceDeclickLength,
+                                  x.fadeInSamples, x.fadeOutSamples),
+                left, right);
+
+    if (reverseFadeCountdown > 0)
+    {
+        float oldLeft = 0.0f, oldRight = 0.0f;
+        voiceFrame (slot, voicePoint (phase, length, preRoll, splice, reversePrevious, gate, ctx.voiceDeclickLength,
+                                      x.fadeInSamples, x.fadeOutSamples),
+                    oldLeft, oldRight);
+        left = oldLeft + (left - oldLeft) * reverseBlend;
+        right = oldRight + (right - oldRight) * reverseBlend;
+    }
+}
+
 void StutterEngine::renderVoice (const BlockContext& ctx, SampleContext& x) noexcept
 {
     if (! hasVoice())
@@ -205,33 +217,13 @@ void StutterEngine::renderVoice (const BlockContext& ctx, SampleContext& x) noex
                                 ? (float) (reverseFadeLength - reverseFadeCountdown + 1) / (float) reverseFadeLength
                                 : 1.0f;
 
-    // One slice's frame, blended from the previous direction while a
-    // reverse switch crossfades.
-    const auto sliceFrame = [&] (int slot, double phase, int length, int preRoll, int splice, float& left, float& right)
-    {
-        const auto pointFor = [&] (bool reversed)
-        {
-            return voicePoint (phase, length, preRoll, splice, reversed, x.gateLevels[(size_t) slot],
-                               ctx.voiceDeclickLength, x.fadeInSamples, x.fadeOutSamples);
-        };
-
-        voiceFrame (slot, pointFor (reverseNow), left, right);
-
-        if (reverseFadeCountdown > 0)
-        {
-            float oldLeft = 0.0f, oldRight = 0.0f;
-            voiceFrame (slot, pointFor (reversePrevious), oldLeft, oldRight);
-            left = oldLeft + (left - oldLeft) * reverseBlend;
-            right = oldRight + (right - oldRight) * reverseBlend;
-        }
-    };
-
-    sliceFrame (activeSlot, x.slicePhase, sliceLength, slicePreRoll, x.splice, x.left, x.right);
+    sliceVoiceFrame (ctx, x, activeSlot, x.slicePhase, sliceLength, slicePreRoll, x.splice, reverseBlend, x.left, x.right);
 
     if (swapCountdown > 0 && previousLength > 0)
     {
         float oldLeft = 0.0f, oldRight = 0.0f;
-        sliceFrame (previousSlot, x.previousPhase, previousLength, previousPreRoll, x.previousSplice, oldLeft, oldRight);
+        sliceVoiceFrame (ctx, x, previousSlot, x.previousPhase, previousLength, previousPreRoll, x.previousSplice, reverseBlend,
+                         oldLeft, oldRight);
 
         const auto t = std::clamp ((float) (swapLength - swapCountdown) / (float) std::max (1, swapLength - 1), 0.0f, 1.0f);
         const auto gains = crossfadeGains (smootherstep (t), swapStats.correlation, swapStats.rmsA, swapStats.rmsB);

@@ -42,6 +42,17 @@ public:
         position moves towards it by the weight. [audio thread] */
     void processFrame (float& left, float& right, float followPosition, float followWeight) noexcept;
 
+    /** Filters numFrames frames without Follow from the input arrays into
+        the output arrays (which may be the same). While every ramp rests the
+        taps and coefficients are worked out once for the whole run.
+        [audio thread] */
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames) noexcept;
+
+    /** As process, with a Follow position and weight per frame, as processFrame
+        takes them (null: no Follow). [audio thread] */
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                  const float* followPositions, const float* followWeights) noexcept;
+
     /** The position of the last frame, -1..1. */
     float getPosition() const noexcept { return position; }
 
@@ -49,12 +60,45 @@ public:
     static constexpr float noFollow = -2.0f;
 
 private:
-    float filterSample (float x, std::size_t channel, const std::array<float, 4>& lowTaps,
-                        const std::array<float, 4>& highTaps, float lowResonance, float highResonance) noexcept;
-    void flushStates() noexcept;
+    /** One channel's memories: the low-pass cascade, then the high-pass one. */
+    struct ChannelState
+    {
+        std::array<float, 4> low {};
+        std::array<float, 4> high {};
+    };
 
-    std::array<std::array<float, 2>, 4> lowState {};
-    std::array<std::array<float, 2>, 4> highState {};
+    /** What the position and the resonance and slope ramps give a frame. */
+    struct Shape
+    {
+        std::array<float, 4> lowTaps {}, highTaps {};
+        float lowResonance = 0.0f, highResonance = 0.0f;
+        bool lowFirstOnly = false, highFirstOnly = false;   // a side's output is its first stage alone
+    };
+
+    Shape shapeAt (float atPosition) const noexcept;
+
+    /** Steps every ramp once and sets the position, moved by Follow. */
+    void advancePosition (float followPosition, float followWeight) noexcept;
+
+    /** Counts the frame for the coefficient update and the flush, and does them when due. */
+    void stepCountdowns (std::array<ChannelState, 2>& channels) noexcept;
+
+    template <bool lowFirstOnly, bool highFirstOnly>
+    static float filterSample (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept;
+
+    /** One channel through the shape's variant of filterSample. */
+    static float filterChannel (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept;
+
+    /** Frames after the last countdown step that will step nothing. */
+    int quietFramesAfterCountdown() const noexcept;
+
+    /** Filters a run of frames that share one shape, the countdowns running as frame by frame. */
+    template <bool lowFirstOnly, bool highFirstOnly>
+    void filterSteadyRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                          std::array<ChannelState, 2>& channels, const Shape& shape) noexcept;
+    static void flushState (ChannelState& state) noexcept;
+
+    std::array<ChannelState, 2> states {};
     Ramp positionRamp, lowResonanceRamp, highResonanceRamp, lowSlopeRamp, highSlopeRamp;
     double sampleRate = 44100.0;
     float lowCoefficient = 0.0f;

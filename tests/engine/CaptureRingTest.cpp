@@ -43,6 +43,65 @@ namespace
         }
     }
 
+    TEST (CaptureRing, RunsOfFramesRecordAsFrameByFrame)
+    {
+        struct Case { const char* name; int before; int run; int blockChannels; };
+        // A ring of 10 frames, after `before` frames pushed one by one.
+        const Case cases[] = {
+            { "run inside the ring", 2, 5, 2 },
+            { "run across the wrap point", 7, 6, 2 },
+            { "run ending on the wrap point", 4, 6, 2 },
+            { "run longer than the ring", 3, 27, 2 },
+            { "mono run fills both channels", 8, 9, 1 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            CaptureRing byFrame, byRun;
+            byFrame.prepare (2, 10);
+            byRun.prepare (2, 10);
+            pushCounting (byFrame, 100, c.before);
+            pushCounting (byRun, 100, c.before);
+
+            // The run starts a few frames into its block, as a segment does.
+            constexpr int offset = 3;
+            juce::AudioBuffer<float> block (2, offset + c.run);
+
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                block.setSample (0, i, (float) (i + 1));
+                block.setSample (1, i, (float) -(i + 1) * 0.5f);
+            }
+
+            const float* pointers[2] = { block.getReadPointer (0), block.getReadPointer (c.blockChannels > 1 ? 1 : 0) };
+
+            for (int i = offset; i < offset + c.run; ++i)
+                byFrame.pushFrame (pointers, c.blockChannels, i);
+
+            byRun.pushFrames (pointers, c.blockChannels, offset, c.run);
+
+            EXPECT_EQ (byRun.getFilled(), byFrame.getFilled());
+
+            juce::AudioBuffer<float> expected (2, 10), actual (2, 10);
+            byFrame.readRecent (expected, 10, 0);
+            byRun.readRecent (actual, 10, 0);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 10; ++i)
+                    EXPECT_EQ (actual.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << " frame " << i;
+
+            // Both go on from the same write position.
+            pushCounting (byFrame, 500, 4);
+            pushCounting (byRun, 500, 4);
+            byFrame.readRecent (expected, 10, 0);
+            byRun.readRecent (actual, 10, 0);
+
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ (actual.getSample (0, i), expected.getSample (0, i)) << "after the run, frame " << i;
+        }
+    }
+
     TEST (CaptureRing, ReadsRecentFramesInRecordingOrder)
     {
         struct Case { const char* name; int pushed; int count; int distance; int destinationLength; int firstValue; int copied; };

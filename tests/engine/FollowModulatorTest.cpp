@@ -242,3 +242,75 @@ TEST (ApplyFollow, BlendsTowardsTheFollowValueByTheWeight)
         EXPECT_FLOAT_EQ (applyFollow (out, c.target, c.x), c.expected);
     }
 }
+
+namespace
+{
+TEST (FollowModulator, BlockSettingsReadOnceGiveWhatPerSampleSettingsGive)
+{
+    // The engine hands the settings over once a block; the values and
+    // weights must be exactly those of passing them with every sample,
+    // also when slots switch on and off between blocks.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, FollowSettings>> firstBlocks, laterBlocks;
+    };
+
+    auto off = followOf (20.0f, 80.0f);
+    off.enabled = false;
+
+    const Case cases[] = {
+        { "stutter and refresh sources, both motions",
+          { { followTarget::filter, followOf (-50.0f, 50.0f, 0, 0) }, { followTarget::distort, followOf (10.0f, 90.0f, 0, 1) },
+            { followTarget::delay, followOf (0.0f, 100.0f, 1, 0) }, { followTarget::reverb, followOf (100.0f, 0.0f, 1, 1) } },
+          {} },
+        { "a slot switched off fades out and settles",
+          { { followTarget::phaser, followOf (0.0f, 100.0f) } }, { { followTarget::phaser, off } } },
+        { "a slot switched on in a later block",
+          {}, { { followTarget::vibrato, followOf (30.0f, 70.0f, 0, 1) }, { followTarget::tremolo, followOf (5.0f, 95.0f, 1, 0) } } },
+        { "values beyond the target's range are held to it",
+          { { followTarget::flanger, followOf (-500.0f, 500.0f) }, { followTarget::loFi, followOf (1.0e9f, -1.0e9f, 1, 1) } }, {} },
+    };
+
+    constexpr int blockSize = 480;
+    constexpr int blocks = 60;
+    Values base {};
+    base[followTarget::filter] = 10.0f;
+    base[followTarget::delay] = 40.0f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto perSample = preparedModulator();
+        auto perBlock = preparedModulator();
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            Settings settings {};
+
+            for (const auto& [target, slot] : (b < blocks / 2 ? c.firstBlocks : c.laterBlocks))
+                settings[(size_t) target] = slot;
+
+            perSample.beginBlock (settings);
+            perBlock.beginBlock (settings);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto n = b * blockSize + i;
+                const auto stutterPhase = (float) (n % cycleSamples) / (float) cycleSamples;
+                const auto refreshPhase = (float) (n % (3 * cycleSamples)) / (float) (3 * cycleSamples);
+
+                FollowOutput expected, actual;
+                perSample.process (expected, settings, stutterPhase, refreshPhase, base);
+                perBlock.processBlockSample (actual, stutterPhase, refreshPhase, base);
+
+                for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+                {
+                    ASSERT_EQ (actual.values[t], expected.values[t]) << "target " << t << ", sample " << n;
+                    ASSERT_EQ (actual.weights[t], expected.weights[t]) << "target " << t << ", sample " << n;
+                }
+            }
+        }
+    }
+}
+} // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
+#include <limits>
 #include <vector>
 
 using ruvello::SweepFilter;
@@ -352,5 +354,116 @@ TEST (SweepFilter, StaysFiniteAtCentreWhenHugeSamplesOverflowTheLaterStages)
         filter.processFrame (left, right, SweepFilter::noFollow, 1.0f);
         ASSERT_TRUE (std::isfinite (left)) << "sample " << i;
         ASSERT_LE (std::abs (left), 2.0f);
+    }
+}
+
+TEST (SweepFilter, BlockRunsMatchFrameByFrameExactly)
+{
+    // Each setting's tap variant, a ramp still moving and one at rest, and
+    // inputs that poison one channel or overflow the later stages: a run
+    // over a block must give what one frame after another gives, bit for bit.
+    struct Case
+    {
+        const char* name;
+        FilterSetting setting;
+        bool settleFirst;
+        float badLeft, badRight;   // put into frames 700 on with alternating sign (0: plain frames)
+        int badFrames;
+        bool followed = false;     // a Follow position and weight per frame
+    };
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    const Case cases[] = {
+        { "centre, first stages alone", { 0.0f, 0, 0.0f, 0, 0.0f }, true, 0.0f, 0.0f, 0 },
+        { "low-pass with slope and resonance", { -0.6f, 3, 0.6f, 3, 0.6f }, true, 0.0f, 0.0f, 0 },
+        { "high-pass with slope, no resonance", { 0.7f, 0, 0.0f, 2, 0.0f }, true, 0.0f, 0.0f, 0 },
+        { "low-pass half slope", { -0.3f, 1, 0.0f, 0, 0.2f }, true, 0.0f, 0.0f, 0 },
+        { "position still gliding", { -0.8f, 3, 0.5f, 3, 0.5f }, false, 0.0f, 0.0f, 0 },
+        { "NaN in the left channel", { 0.0f, 0, 0.0f, 0, 0.0f }, true, nan, 0.0f, 1 },
+        { "infinity in the right channel, sloped", { -0.6f, 3, 0.6f, 3, 0.6f }, true, 0.0f, inf, 1 },
+        { "huge samples overflowing the left's later stages", { 0.0f, 3, 0.0f, 3, 0.0f }, true, 3.0e38f, 0.0f, 200 },
+        { "huge samples in both, sloped", { -0.5f, 2, 0.3f, 1, 0.0f }, true, 3.0e38f, 3.0e38f, 50 },
+        { "Follow sweeping across both sides", { 0.0f, 3, 0.7f, 2, 0.4f }, true, 0.0f, 0.0f, 0, true },
+        { "Follow while the position glides, NaN in the right", { 0.6f, 1, 0.2f, 3, 0.9f }, false, 0.0f, nan, 1, true },
+    };
+
+    constexpr int blockSize = 250;
+    constexpr int length = 2000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto byFrame = makeFilter (c.setting);
+        auto byBlock = makeFilter (c.setting);
+
+        if (c.settleFirst)
+        {
+            for (int i = 0; i < settleSamples; ++i)
+            {
+                auto l = 0.0f, r = 0.0f;
+                byFrame.processFrame (l, r, SweepFilter::noFollow, 1.0f);
+                auto bl = 0.0f, br = 0.0f;
+                byBlock.processFrame (bl, br, SweepFilter::noFollow, 1.0f);
+            }
+        }
+
+        std::vector<float> left (length), right (length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            left[(size_t) i] = 0.5f * (float) std::sin (0.05 * i) + 0.2f * (float) std::sin (0.9 * i);
+            right[(size_t) i] = 0.4f * (float) std::cos (0.013 * i) - 0.3f * (float) std::sin (1.7 * i);
+        }
+
+        for (int i = 700; i < 700 + c.badFrames; ++i)
+        {
+            const auto sign = i % 2 == 0 ? 1.0f : -1.0f;
+
+            if (c.badLeft != 0.0f)
+                left[(size_t) i] = sign * c.badLeft;
+
+            if (c.badRight != 0.0f)
+                right[(size_t) i] = sign * c.badRight;
+        }
+
+        // Positions beyond -1..1 (and NaN) leave the ramp in charge; weights
+        // run from 0 to 1 and back.
+        std::vector<float> positions (length, SweepFilter::noFollow), weights (length, 1.0f);
+
+        if (c.followed)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                positions[(size_t) i] = 1.2f * (float) std::sin (0.004 * i);
+                weights[(size_t) i] = 0.5f - 0.5f * (float) std::cos (0.003 * i);
+            }
+
+            positions[900] = nan;
+        }
+
+        std::vector<float> blockLeft (length), blockRight (length);
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            const auto n = std::min (blockSize, length - start);
+
+            if (c.followed)
+                byBlock.process (left.data() + start, right.data() + start, blockLeft.data() + start, blockRight.data() + start, n,
+                                 positions.data() + start, weights.data() + start);
+            else
+                byBlock.process (left.data() + start, right.data() + start, blockLeft.data() + start, blockRight.data() + start, n);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            auto l = left[(size_t) i], r = right[(size_t) i];
+            byFrame.processFrame (l, r, positions[(size_t) i], weights[(size_t) i]);
+            ASSERT_EQ (blockLeft[(size_t) i], l) << "left, frame " << i;
+            ASSERT_EQ (blockRight[(size_t) i], r) << "right, frame " << i;
+        }
+
+        EXPECT_EQ (byBlock.getPosition(), byFrame.getPosition());
     }
 }
