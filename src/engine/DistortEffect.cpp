@@ -22,17 +22,6 @@ namespace
         const auto cubic = 1.5 * x - 0.5 * x * x * x;
         return cubic + knee * (x - cubic);
     }
-
-    /** First-order antiderivative anti-aliasing of the shaper between two inputs. */
-    inline double antiAliasedShaper (double x1, double x0, double knee) noexcept
-    {
-        const auto difference = x1 - x0;
-
-        if (std::abs (difference) < 1.0e-5 * std::max ({ 1.0, std::abs (x1), std::abs (x0) }))
-            return distortShaper (limit ((x0 + x1) * 0.5, -1.0, 1.0), knee);
-
-        return (softClipAntiderivative (x1, knee) - softClipAntiderivative (x0, knee)) / difference;
-    }
 }
 
 double softClipAntiderivative (double x, double knee) noexcept
@@ -65,6 +54,7 @@ void DistortEffect::reset() noexcept
     matchGain = 1.0f;
     matchPrimed = false;
     matchPowersTaken = false;
+    hasLastAntiderivative = { false, false };
 }
 
 inline DistortEffect::Shape DistortEffect::shapeFor (float c) noexcept
@@ -147,25 +137,41 @@ void DistortEffect::process (float* left, float* right, const EffectRunContext& 
     // Amounts above 100 % cannot come from the controls; holding them keeps the drive finite.
     const auto steady = controls.amount.isSteady();
     const auto fixedC = std::min (controls.amount.constant * 0.01f, 1.0f);
-    const auto fixed = shapeFor (fixedC);
+
+    if (steady && fixedC != cachedC)
+    {
+        cachedShape = shapeFor (fixedC);
+        cachedC = fixedC;
+    }
+
+    const auto fixed = cachedShape;
 
     if (! steady)
     {
         for (int k = 0; k < n; ++k)
         {
+            const auto i = (size_t) k;
             const auto c = std::min (controls.amount.values[k] * 0.01f, 1.0f);
-            cs[(size_t) k] = c;
-            shapes[(size_t) k] = shapeFor (c);
+            const auto shape = shapeFor (c);
+            cs[i] = c;
+            drives[i] = shape.drive;
+            knees[i] = shape.knee;
+            makeUps[i] = shape.makeUp;
+            blendIns[i] = shape.blendIn;
         }
     }
 
+    // The memories live in locals over the run: the output's stores cannot
+    // touch them, so they stay in registers.
+    auto tones = toneState;
+    auto previous = previousInput;
     auto nextFlush = run.firstFlush;
 
     for (int k = 0; k < n; ++k)
     {
         if (k == nextFlush)
         {
-            flushAll (toneState);
+            flushAll (tones);
             nextFlush += effectMemoryFlushInterval;
         }
 
@@ -174,26 +180,52 @@ void DistortEffect::process (float* left, float* right, const EffectRunContext& 
 
         if (! (c > 0.0f))
         {
-            toneState = input;
+            tones = input;
             levelMatchGain (input[0], input[1], input[0], input[1], 0.0f, 0.0f, 1.0f);
-            previousInput = input;
+            previous = input;
+            hasLastAntiderivative = { false, false };
             continue;
         }
 
-        const auto& shape = steady ? fixed : shapes[(size_t) k];
+        const auto i = (size_t) k;
+        const auto shape = steady ? fixed : Shape { drives[i], knees[i], makeUps[i], blendIns[i] };
         const auto tilt = limit ((tone.at (k) - 50.0f) * 0.02f, -1.0f, 1.0f);
         std::array<float, 2> shaped {};
 
         for (size_t ch = 0; ch < 2; ++ch)
         {
             const auto x1 = (double) input[ch] * shape.drive;
-            const auto x0 = (double) previousInput[ch] * shape.drive;
-            const auto z = (float) (antiAliasedShaper (x1, x0, shape.knee) * shape.makeUp);
+            const auto x0 = (double) previous[ch] * shape.drive;
+            const auto difference = x1 - x0;
+            double antiAliased;
 
-            auto& memory = toneState[ch];
+            // The anti-aliased shaper; with the last frame's drive and knee,
+            // this frame's x0 is the last frame's x1, so its antiderivative is
+            // the one worked out then.
+            if (std::abs (difference) < 1.0e-5 * std::max ({ 1.0, std::abs (x1), std::abs (x0) }))
+            {
+                antiAliased = distortShaper (limit ((x0 + x1) * 0.5, -1.0, 1.0), shape.knee);
+                hasLastAntiderivative[ch] = false;
+            }
+            else
+            {
+                const auto f1 = softClipAntiderivative (x1, shape.knee);
+                const auto isLastShape = hasLastAntiderivative[ch] && shape.drive == lastDrive && shape.knee == lastKnee;
+                const auto f0 = isLastShape ? lastAntiderivative[ch] : softClipAntiderivative (x0, shape.knee);
+                antiAliased = (f1 - f0) / difference;
+                lastAntiderivative[ch] = f1;
+                hasLastAntiderivative[ch] = true;
+            }
+
+            const auto z = (float) (antiAliased * shape.makeUp);
+
+            auto& memory = tones[ch];
             memory += (z - memory) * toneCoefficient;
             shaped[ch] = z + (z - memory) * tilt * 0.72f;
         }
+
+        lastDrive = shape.drive;
+        lastKnee = shape.knee;
 
         const auto gain = levelMatchGain (input[0], input[1], shaped[0], shaped[1],
                                       (float) shape.drive, (float) shape.knee, (float) shape.makeUp);
@@ -205,8 +237,11 @@ void DistortEffect::process (float* left, float* right, const EffectRunContext& 
         const auto mix = controls.mix.at (k);
         left[k] = blend (input[0], distortedLeft, mix);
         right[k] = blend (input[1], distortedRight, mix);
-        previousInput = input;
+        previous = input;
     }
+
+    toneState = tones;
+    previousInput = previous;
 }
 
 } // namespace ruvello

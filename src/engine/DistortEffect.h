@@ -31,7 +31,7 @@ public:
 private:
     struct Shape
     {
-        double drive, knee, makeUp, blendIn;
+        double drive = 1.0, knee = 0.0, makeUp = 1.0, blendIn = 0.0;
     };
 
     static Shape shapeFor (float c) noexcept;
@@ -50,9 +50,20 @@ private:
     bool matchPowersTaken = false;   // since the last reset
     float toneCoefficient = 0.0f;
 
-    // Each frame's shape for a run whose amount moves.
+    // The shape of a steady amount, worked out again only when it changes.
+    float cachedC = -1.0f;
+    Shape cachedShape {};
+
+    // Each channel's antiderivative at the last frame's x1, and that frame's
+    // drive and knee: with the same again, it is this frame's at x0.
+    std::array<double, 2> lastAntiderivative {};
+    std::array<bool, 2> hasLastAntiderivative {};
+    double lastDrive = 0.0, lastKnee = 0.0;
+
+    // Each frame's shape for a run whose amount moves, one array per value
+    // so that the pass working them out vectorises.
     std::array<float, maxEffectRunFrames> cs {};
-    std::array<Shape, maxEffectRunFrames> shapes {};
+    std::array<double, maxEffectRunFrames> drives {}, knees {}, makeUps {}, blendIns {};
 };
 
 } // namespace ruvello

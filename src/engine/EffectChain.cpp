@@ -100,18 +100,18 @@ namespace
 
     /** x moved towards Follow's value by its weight on every frame whose
         weight passes isMoved, in Follow's unit (x times toFollow, the result
-        times fromFollow); Follow's values may be absent (0). */
+        times fromFollow). One branch-free pass over arrays, so it vectorises. */
     template <typename IsMoved>
-    inline void followTrack (const ControlTrack& x, const float* followValues, const float* weights, int numFrames,
+    inline void followTrack (const float* x, const float* followValues, const float* weights, int numFrames,
                              float toFollow, float fromFollow, float* out, IsMoved isMoved) noexcept
     {
         for (int k = 0; k < numFrames; ++k)
         {
             const auto w = weights[k];
-            const auto v = followValues != nullptr ? followValues[k] : 0.0f;
-            const auto value = x.at (k);
+            const auto value = x[k];
             const auto scaled = value * toFollow;
-            out[k] = isMoved (w) ? ((v - scaled) * w + scaled) * fromFollow : value;
+            const auto moved = ((followValues[k] - scaled) * w + scaled) * fromFollow;
+            out[k] = isMoved (w) ? moved : value;
         }
     }
 }
@@ -173,6 +173,7 @@ void EffectChain::prepare (double newSampleRate)
     }
 
     controlRampFrames = 0;
+    areControlsSteady = false;
     tailRamp.reset (stepsFor (tailMilliseconds, sampleRate));
 
     fade.prepare (sampleRate);
@@ -233,7 +234,10 @@ void EffectChain::setParameters (const EngineSettings& settings, bool keepRunnin
 
     // A new target restarts that ramp's count, so none runs longer than this.
     if (moved)
+    {
         controlRampFrames = longestControlRamp;
+        areControlsSteady = false;
+    }
 
     const auto tailsAudible = settings.effectMixes[effect::delay] > 1.0e-4f
                            || settings.effectMixes[effect::reverb] > 1.0e-4f
@@ -245,6 +249,7 @@ EffectParameter EffectChain::effectParameter (int effectIndex, const FollowOutpu
 {
     const auto e = (size_t) limit (effectIndex, 0, numEffects - 1);
     const auto target = (int) e + followTargetEffectOffset;
+    areControlsSteady = false;
     EffectParameter result { amountRamps[e].getNextValue(), mixRamps[e].getNextValue() };
 
     if (! chainFollowTarget (target))
@@ -322,6 +327,13 @@ void EffectChain::rampControls (int numFrames) noexcept
     const auto stepped = std::min (numFrames, controlRampFrames);
     controlRampFrames -= stepped;
 
+    // Every ramp at rest, as on the last piece, and Follow moved nothing
+    // there: the constants stand.
+    if (stepped == 0 && areControlsSteady)
+        return;
+
+    areControlsSteady = stepped == 0;
+
     for (size_t e = 0; e < (size_t) numEffects; ++e)
     {
         controls[e].amount = rampTrack (amountRamps[e], stepped, numFrames, rampedAmounts[e].data());
@@ -338,6 +350,21 @@ void EffectChain::followControls (int numFrames, const EffectChainRun& run, int 
     const auto isPositive = [] (float w) { return w > 0.0f; };
     const auto isNonZero = [] (float w) { return w != 0.0f; };
 
+    // A control's values as an array, for the Follow pass.
+    const auto valuesOf = [this, numFrames] (const ControlTrack& track) -> const float*
+    {
+        if (! track.isSteady())
+            return track.values;
+
+        std::fill (steadyValues.begin(), steadyValues.begin() + numFrames, track.constant);
+        return steadyValues.data();
+    };
+
+    const auto followValuesOf = [this, &run, offset] (size_t t) -> const float*
+    {
+        return run.followValues[t] != nullptr ? run.followValues[t] + offset : noFollowValues.data();
+    };
+
     for (int e = 0; e < numEffects; ++e)
     {
         const auto target = e + followTargetEffectOffset;
@@ -348,20 +375,23 @@ void EffectChain::followControls (int numFrames, const EffectChainRun& run, int 
         const auto t = (size_t) target;
         const auto kind = effectDescriptors[t].kind;
         const auto* weights = run.followWeights[t] != nullptr ? run.followWeights[t] + offset : nullptr;
-        const auto* values = run.followValues[t] != nullptr ? run.followValues[t] + offset : nullptr;
         auto& c = controls[(size_t) e];
 
         if (weights != nullptr)
         {
             if (kind == 0)
             {
-                followTrack (c.amount, values, weights, numFrames, 1.0f, 1.0f, followedAmounts[(size_t) e].data(), isPositive);
-                c.amount = { followedAmounts[(size_t) e].data(), 0.0f };
+                auto* out = followedAmounts[(size_t) e].data();
+                followTrack (valuesOf (c.amount), followValuesOf (t), weights, numFrames, 1.0f, 1.0f, out, isPositive);
+                c.amount = { out, 0.0f };
+                areControlsSteady = false;
             }
             else if (kind == 2)
             {
-                followTrack (c.mix, values, weights, numFrames, 100.0f, 0.01f, followedMixes[(size_t) e].data(), isPositive);
-                c.mix = { followedMixes[(size_t) e].data(), 0.0f };
+                auto* out = followedMixes[(size_t) e].data();
+                followTrack (valuesOf (c.mix), followValuesOf (t), weights, numFrames, 100.0f, 0.01f, out, isPositive);
+                c.mix = { out, 0.0f };
+                areControlsSteady = false;
             }
         }
 
@@ -383,8 +413,7 @@ void EffectChain::followControls (int numFrames, const EffectChainRun& run, int 
         if (weights == nullptr)
             return depth;
 
-        const auto* values = run.followValues[t] != nullptr ? run.followValues[t] + offset : nullptr;
-        followTrack (depth, values, weights, numFrames, 1.0f, 1.0f, out, isNonZero);
+        followTrack (valuesOf (depth), followValuesOf (t), weights, numFrames, 1.0f, 1.0f, out, isNonZero);
 
         if (display != nullptr && weights[last] > 0.0f)
             display[t] = out[last];

@@ -136,6 +136,9 @@ private:
     int controlRampFrames = 0;
     int longestControlRamp = 0;
 
+    // The controls hold every ramp's resting value and nothing of Follow.
+    bool areControlsSteady = false;
+
     double sampleRate = 44100.0;
 
     // The piece's controls: each effect's amount and Mix, each detail, the
@@ -149,6 +152,8 @@ private:
     std::array<std::array<float, maxEffectRunFrames>, numDetails> rampedDetails {};
     std::array<float, maxEffectRunFrames> tailValues {}, vibratoDepths {}, tremoloDepths {};
     std::array<double, maxEffectRunFrames> slicePhases {}, lfoPhases {};
+    std::array<float, maxEffectRunFrames> steadyValues {};
+    const std::array<float, maxEffectRunFrames> noFollowValues {};   // a target's absent values are 0
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
 };

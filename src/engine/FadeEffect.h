@@ -18,8 +18,14 @@ public:
                   const ControlTrack& curve) noexcept;
 
 private:
+    void updatePower (float curve) noexcept;
+
+    /** The gain a frame heads for at a slice phase, with the curve's power. */
+    static float targetGain (float depth, double phase, float power) noexcept;
+
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gainRamp { 1.0f };
     float cachedCurve = 0.0f, power = 1.0f;
+    std::array<float, maxEffectRunFrames> targets {};
 };
 
 } // namespace ruvello

@@ -26,6 +26,12 @@ void FlangerEffect::process (float* left, float* right, const EffectRunContext& 
         return;
     }
 
+    const auto isRateSteady = controls.amount.isSteady() && rateScale.isSteady();
+
+    if (isRateSteady)
+        lfo.prepareRun ((limit (controls.amount.constant * 0.01f, 0.0f, 1.0f) * 0.8f + 0.08f)
+                            * limit (rateScale.constant * 0.01f, 0.25f, 4.0f), run);
+
     const std::array<float*, 2> x { line.samples[0], line.samples[1] };
 
     for (int k = 0; k < run.numFrames; ++k)
@@ -42,7 +48,7 @@ void FlangerEffect::process (float* left, float* right, const EffectRunContext& 
         const auto scale = limit (rateScale.at (k) * 0.01f, 0.25f, 4.0f);
         const auto amountFedBack = limit (feedback.at (k) * 0.01f, 0.0f, 1.5f);
 
-        const auto v = lfo.next ((m * 0.8f + 0.08f) * scale, run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = isRateSteady ? lfo.nextPrepared (k) : lfo.next ((m * 0.8f + 0.08f) * scale, run.lfoPhases[k], run.lfoSpanSeconds);
         const auto delay = ((v * 0.5f + 0.5f) * (0.004f * m + 0.001f) + 0.0005f) * rate;
 
         const auto index = line.writeIndex;

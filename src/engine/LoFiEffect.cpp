@@ -41,13 +41,17 @@ void LoFiEffect::process (float* left, float* right, const EffectRunContext& run
     const auto rate = (float) sampleRate;
     const auto positions = (double) std::max (1, spanSamples);
     const auto lastPosition = (double) std::max (0, spanSamples - 1);
+    // The memories live in locals over the run: the output's stores cannot
+    // touch them, so they stay in registers.
+    auto lows = lowPass;
+    auto holds = held;
     auto nextFlush = run.firstFlush;
 
     for (int k = 0; k < run.numFrames; ++k)
     {
         if (k == nextFlush)
         {
-            flushAll (lowPass);
+            flushAll (lows);
             nextFlush += effectMemoryFlushInterval;
         }
 
@@ -64,7 +68,7 @@ void LoFiEffect::process (float* left, float* right, const EffectRunContext& run
 
         if (hold != lastHold)
         {
-            held = { left[k], right[k] };
+            holds = { left[k], right[k] };
             lastHold = hold;
         }
 
@@ -75,11 +79,14 @@ void LoFiEffect::process (float* left, float* right, const EffectRunContext& run
         }
 
         for (size_t c = 0; c < 2; ++c)
-            lowPass[c] += (held[c] - lowPass[c]) * coefficient;
+            lows[c] += (holds[c] - lows[c]) * coefficient;
 
-        left[k] = blend (left[k], lowPass[0], mix);
-        right[k] = blend (right[k], lowPass[1], mix);
+        left[k] = blend (left[k], lows[0], mix);
+        right[k] = blend (right[k], lows[1], mix);
     }
+
+    lowPass = lows;
+    held = holds;
 }
 
 } // namespace ruvello

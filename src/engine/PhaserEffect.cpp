@@ -69,6 +69,12 @@ template <int fixedStages>
 void PhaserEffect::processRun (float* left, float* right, const EffectRunContext& run, const EffectControls& controls,
                                const ControlTrack& rateScale, const ControlTrack& stageCount) noexcept
 {
+    const auto isRateSteady = controls.amount.isSteady() && rateScale.isSteady();
+
+    if (isRateSteady)
+        lfo.prepareRun ((0.7f * limit (controls.amount.constant * 0.01f, 0.0f, 1.0f) + 0.08f)
+                            * limit (rateScale.constant * 0.01f, 0.25f, 4.0f), run);
+
     auto nextFlush = run.firstFlush;
 
     for (int k = 0; k < run.numFrames; ++k)
@@ -89,7 +95,7 @@ void PhaserEffect::processRun (float* left, float* right, const EffectRunContext
 
         const auto a = limit (controls.amount.at (k) * 0.01f, 0.0f, 1.0f);
         const auto scale = limit (rateScale.at (k) * 0.01f, 0.25f, 4.0f);
-        const auto v = lfo.next ((0.7f * a + 0.08f) * scale, run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = isRateSteady ? lfo.nextPrepared (k) : lfo.next ((0.7f * a + 0.08f) * scale, run.lfoPhases[k], run.lfoSpanSeconds);
 
         // Held below Nyquist so the all-pass stays stable at any sample rate. The
         // coefficient (1 - T) / (1 + T) with T = tan (pi f / rate) is tan (pi / 4 - pi f / rate).

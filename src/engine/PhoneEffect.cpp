@@ -7,6 +7,7 @@ using namespace effectMaths;
 void PhoneEffect::prepare (double sampleRate) noexcept
 {
     rate = (float) sampleRate;
+    cachedAmount = -1.0f;
     reset();
 }
 
@@ -46,7 +47,13 @@ void PhoneEffect::process (float* left, float* right, const EffectRunContext& ru
 
     // Coefficients once for a steady amount, else one pass over the run.
     const auto steady = controls.amount.isSteady();
-    const auto fixed = coefficientsFor (controls.amount.constant);
+    if (steady && controls.amount.constant != cachedAmount)
+    {
+        cachedCoefficients = coefficientsFor (controls.amount.constant);
+        cachedAmount = controls.amount.constant;
+    }
+
+    const auto fixed = cachedCoefficients;
 
     if (! steady)
     {
@@ -61,13 +68,16 @@ void PhoneEffect::process (float* left, float* right, const EffectRunContext& ru
         }
     }
 
+    // The memories live in locals over the run: the output's stores cannot
+    // touch them, so they stay in registers.
+    auto memories = state;
     auto nextFlush = run.firstFlush;
 
     for (int k = 0; k < n; ++k)
     {
         if (k == nextFlush)
         {
-            for (auto& stage : state)
+            for (auto& stage : memories)
                 flushAll (stage);
 
             nextFlush += effectMemoryFlushInterval;
@@ -89,10 +99,10 @@ void PhoneEffect::process (float* left, float* right, const EffectRunContext& ru
 
         for (size_t c = 0; c < 2; ++c)
         {
-            auto& highState1 = state[0][c];
-            auto& highState2 = state[1][c];
-            auto& lowState1 = state[2][c];
-            auto& lowState2 = state[3][c];
+            auto& highState1 = memories[0][c];
+            auto& highState2 = memories[1][c];
+            auto& lowState1 = memories[2][c];
+            auto& lowState2 = memories[3][c];
 
             highState1 += (band[c] - highState1) * kl;
             const auto high1 = band[c] - highState1;
@@ -112,6 +122,8 @@ void PhoneEffect::process (float* left, float* right, const EffectRunContext& ru
         left[k] = blend (left[k], shapedLeft, mix);
         right[k] = blend (right[k], shapedRight, mix);
     }
+
+    state = memories;
 }
 
 } // namespace ruvello

@@ -19,7 +19,7 @@ public:
 private:
     struct Coefficients
     {
-        float t, low, high, drive, normaliser;
+        float t = 0.0f, low = 0.0f, high = 0.0f, drive = 1.7f, normaliser = 1.0f;
     };
 
     Coefficients coefficientsFor (float amount) const noexcept;
@@ -27,6 +27,10 @@ private:
     // Two high-pass then two low-pass one-pole memories, each for both channels.
     std::array<std::array<float, 2>, 4> state {};
     float rate = 44100.0f;
+
+    // The coefficients of a steady amount, worked out again only when it changes.
+    float cachedAmount = -1.0f;
+    Coefficients cachedCoefficients {};
 
     // The coefficients of each frame of a run whose amount moves.
     std::array<float, maxEffectRunFrames> ts {}, lows {}, highs {}, drives {}, normalisers {};

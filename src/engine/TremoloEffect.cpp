@@ -23,6 +23,11 @@ void TremoloEffect::process (float* left, float* right, const EffectRunContext& 
         return;
     }
 
+    const auto isRateSteady = controls.amount.isSteady();
+
+    if (isRateSteady)
+        lfo.prepareRun (limit (controls.amount.constant, 0.1f, 12.0f), run);
+
     for (int k = 0; k < run.numFrames; ++k)
     {
         const auto mix = controls.mix.at (k);
@@ -33,7 +38,8 @@ void TremoloEffect::process (float* left, float* right, const EffectRunContext& 
             continue;
         }
 
-        const auto v = lfo.next (limit (controls.amount.at (k), 0.1f, 12.0f), run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = isRateSteady ? lfo.nextPrepared (k)
+                                    : lfo.next (limit (controls.amount.values[k], 0.1f, 12.0f), run.lfoPhases[k], run.lfoSpanSeconds);
         const auto d = limit (depth.at (k) * 0.01f, 0.0f, 1.0f);
         const auto gain = ((v * 0.5f + 0.5f) * 0.8f + 0.2f - 1.0f) * d + 1.0f;
 

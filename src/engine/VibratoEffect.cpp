@@ -26,6 +26,11 @@ void VibratoEffect::process (float* left, float* right, const EffectRunContext& 
         return;
     }
 
+    const auto isRateSteady = controls.amount.isSteady();
+
+    if (isRateSteady)
+        lfo.prepareRun (limit (controls.amount.constant, 0.1f, 10.0f), run);
+
     auto* lineLeft = line.samples[0];
     auto* lineRight = line.samples[1];
 
@@ -39,7 +44,8 @@ void VibratoEffect::process (float* left, float* right, const EffectRunContext& 
             continue;
         }
 
-        const auto v = lfo.next (limit (controls.amount.at (k), 0.1f, 10.0f), run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = isRateSteady ? lfo.nextPrepared (k)
+                                    : lfo.next (limit (controls.amount.values[k], 0.1f, 10.0f), run.lfoPhases[k], run.lfoSpanSeconds);
         const auto d = limit (depth.at (k) * 0.01f, 0.0f, 2.0f);
 
         const auto index = line.writeIndex;
