@@ -88,6 +88,10 @@ void DelayEffect::process (float* left, float* right, const EffectRunContext& ru
         }
     }
 
+    // A steady time that would start no glide now starts none in the run.
+    const auto mayGlide = ! (controls.amount.isSteady() && glideCountdown <= 0
+                             && ! (std::abs (wantedTime (controls.amount.constant) - time) > 8.0f));
+
     const auto& x = line.samples;
     const auto length = line.length;
     auto nextFlush = run.firstFlush;
@@ -102,12 +106,15 @@ void DelayEffect::process (float* left, float* right, const EffectRunContext& ru
 
         const auto mix = controls.mix.at (k);
         const auto index = line.writeIndex;
-        const auto wanted = wantedTime (controls.amount.at (k));
-
-        if (glideCountdown <= 0 && std::abs (wanted - time) > 8.0f)
+        if (mayGlide && glideCountdown <= 0)
         {
-            target = wanted;
-            glideCountdown = glideLength;
+            const auto wanted = wantedTime (controls.amount.at (k));
+
+            if (std::abs (wanted - time) > 8.0f)
+            {
+                target = wanted;
+                glideCountdown = glideLength;
+            }
         }
 
         const auto isGliding = glideCountdown > 0;

@@ -55,10 +55,9 @@ void ReverbEffect::reset (float amount) noexcept
     glideCountdown = 0;
 }
 
-bool ReverbEffect::isAtRest() const noexcept
+bool ReverbEffect::isAtRest (const std::array<float, 4>& lows) const noexcept
 {
-    return zeroWrites >= restLength
-        && lowPass[0] == 0.0f && lowPass[1] == 0.0f && lowPass[2] == 0.0f && lowPass[3] == 0.0f;
+    return zeroWrites >= restLength && lows[0] == 0.0f && lows[1] == 0.0f && lows[2] == 0.0f && lows[3] == 0.0f;
 }
 
 void ReverbEffect::process (float* left, float* right, const EffectRunContext& run, const EffectControls& controls,
@@ -74,7 +73,7 @@ void ReverbEffect::process (float* left, float* right, const EffectRunContext& r
     // At rest with a steady size and no glide, and silence coming in for the
     // whole run: only the indices move on and the dry signal is blended with
     // silence by the Mix.
-    if (controls.amount.isSteady() && glideCountdown <= 0 && ! wouldGlide (sizeOf (controls.amount.constant)) && isAtRest())
+    if (controls.amount.isSteady() && glideCountdown <= 0 && ! wouldGlide (sizeOf (controls.amount.constant)) && isAtRest (lowPass))
     {
         auto isSilent = true;
 
@@ -98,20 +97,26 @@ void ReverbEffect::process (float* left, float* right, const EffectRunContext& r
         }
     }
 
+    // A steady size that would start no glide now starts none in the run.
+    const auto mayGlide = ! (controls.amount.isSteady() && glideCountdown <= 0 && ! wouldGlide (sizeOf (controls.amount.constant)));
+
+    // The damping memories live in locals over the run: the output's stores
+    // cannot touch them.
+    auto lows = lowPass;
     auto nextFlush = run.firstFlush;
 
     for (int k = 0; k < n; ++k)
     {
         if (k == nextFlush)
         {
-            flushAll (lowPass);
+            flushAll (lows);
             nextFlush += effectMemoryFlushInterval;
         }
 
         const auto mix = controls.mix.at (k);
         const auto f = sizeOf (controls.amount.at (k));
 
-        if (glideCountdown <= 0 && wouldGlide (f))
+        if (mayGlide && glideCountdown <= 0 && wouldGlide (f))
         {
             targetA = (0.07f * f + 0.035f) * rate;
             targetB = (0.11f * f + 0.061f) * rate;
@@ -133,9 +138,9 @@ void ReverbEffect::process (float* left, float* right, const EffectRunContext& r
         // At rest (silent input, three lines of zeros, the damping memories
         // 0) a frame reads and writes only zeros: only the indices and the
         // glide move on.
-        if (inLeft == 0.0f && inRight == 0.0f && isAtRest())
+        if (inLeft == 0.0f && inRight == 0.0f && isAtRest (lows))
         {
-            lowPass = { 0.0f, 0.0f, 0.0f, 0.0f };
+            lows = { 0.0f, 0.0f, 0.0f, 0.0f };
             preDelayLine.advance();
             lineA.advance();
             lineB.advance();
@@ -175,7 +180,7 @@ void ReverbEffect::process (float* left, float* right, const EffectRunContext& r
         const auto tapsA = std::pair { tapA, isGliding ? nearTap (lineA.length, indexA, targetA) : tapA };
         const auto tapsB = std::pair { tapB, isGliding ? nearTap (lineB.length, indexB, targetB) : tapB };
 
-        const auto read = [this, isGliding, progress] (const float* samples, std::pair<NearTap, NearTap> taps, size_t memory)
+        const auto read = [this, &lows, isGliding, progress] (const float* samples, std::pair<NearTap, NearTap> taps, size_t memory)
         {
             auto x = readTap (samples, taps.first);
 
@@ -183,7 +188,7 @@ void ReverbEffect::process (float* left, float* right, const EffectRunContext& r
                 x += (readTap (samples, taps.second) - x) * progress;
 
             x = saturateAboveUnity (x);
-            auto& memoryValue = lowPass[memory];
+            auto& memoryValue = lows[memory];
             memoryValue += (x - memoryValue) * damping;
             return memoryValue;
         };
@@ -221,6 +226,8 @@ void ReverbEffect::process (float* left, float* right, const EffectRunContext& r
         left[k] = blend (left[k], 0.58f * (aL + bL), mix);
         right[k] = blend (right[k], 0.58f * (aR + bR), mix);
     }
+
+    lowPass = lows;
 }
 
 } // namespace ruvello

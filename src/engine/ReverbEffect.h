@@ -24,8 +24,8 @@ public:
                   const ControlTrack& tail, const ControlTrack& preDelay, const ControlTrack& diffusion) noexcept;
 
 private:
-    /** Silent lines and damping memories at 0. */
-    bool isAtRest() const noexcept;
+    /** Silent lines and the damping memories (lows) at 0. */
+    bool isAtRest (const std::array<float, 4>& lows) const noexcept;
 
     EffectLine preDelayLine, lineA, lineB;
     float rate = 44100.0f;
