@@ -100,18 +100,31 @@ namespace
 
     /** x moved towards Follow's value by its weight on every frame whose
         weight passes isMoved, in Follow's unit (x times toFollow, the result
-        times fromFollow). One branch-free pass over arrays, so it vectorises. */
+        times fromFollow). Branch-free passes, so they vectorise. */
     template <typename IsMoved>
-    inline void followTrack (const float* x, const float* followValues, const float* weights, int numFrames,
+    inline void followTrack (const ControlTrack& x, const float* followValues, const float* weights, int numFrames,
                              float toFollow, float fromFollow, float* out, IsMoved isMoved) noexcept
     {
-        for (int k = 0; k < numFrames; ++k)
+        const auto move = [&] (float value, int k)
         {
             const auto w = weights[k];
-            const auto value = x[k];
             const auto scaled = value * toFollow;
             const auto moved = ((followValues[k] - scaled) * w + scaled) * fromFollow;
-            out[k] = isMoved (w) ? moved : value;
+            return isMoved (w) ? moved : value;
+        };
+
+        // A run of one frame (the engine's frame by frame calls) needs no loop.
+        if (numFrames == 1)
+            out[0] = move (x.at (0), 0);
+        else if (x.isSteady())
+        {
+            for (int k = 0; k < numFrames; ++k)
+                out[k] = move (x.constant, k);
+        }
+        else
+        {
+            for (int k = 0; k < numFrames; ++k)
+                out[k] = move (x.values[k], k);
         }
     }
 }
@@ -327,8 +340,7 @@ void EffectChain::rampControls (int numFrames) noexcept
     const auto stepped = std::min (numFrames, controlRampFrames);
     controlRampFrames -= stepped;
 
-    // Every ramp at rest, as on the last piece, and Follow moved nothing
-    // there: the constants stand.
+    // Every ramp at rest, as on the last piece: the constants stand.
     if (stepped == 0 && areControlsSteady)
         return;
 
@@ -336,29 +348,20 @@ void EffectChain::rampControls (int numFrames) noexcept
 
     for (size_t e = 0; e < (size_t) numEffects; ++e)
     {
-        controls[e].amount = rampTrack (amountRamps[e], stepped, numFrames, rampedAmounts[e].data());
-        controls[e].mix = rampTrack (mixRamps[e], stepped, numFrames, rampedMixes[e].data());
+        rampedControls[e].amount = rampTrack (amountRamps[e], stepped, numFrames, rampedAmounts[e].data());
+        rampedControls[e].mix = rampTrack (mixRamps[e], stepped, numFrames, rampedMixes[e].data());
     }
 
     for (size_t d = 0; d < (size_t) numDetails; ++d)
-        details[d] = rampTrack (detailRamps[d], stepped, numFrames, rampedDetails[d].data());
+        rampedDetails[d] = rampTrack (detailRamps[d], stepped, numFrames, rampedDetailValues[d].data());
 }
 
 void EffectChain::followControls (int numFrames, const EffectChainRun& run, int offset, float* display) noexcept
 {
+    controls = rampedControls;
     const auto last = numFrames - 1;
     const auto isPositive = [] (float w) { return w > 0.0f; };
     const auto isNonZero = [] (float w) { return w != 0.0f; };
-
-    // A control's values as an array, for the Follow pass.
-    const auto valuesOf = [this, numFrames] (const ControlTrack& track) -> const float*
-    {
-        if (! track.isSteady())
-            return track.values;
-
-        std::fill (steadyValues.begin(), steadyValues.begin() + numFrames, track.constant);
-        return steadyValues.data();
-    };
 
     const auto followValuesOf = [this, &run, offset] (size_t t) -> const float*
     {
@@ -382,16 +385,14 @@ void EffectChain::followControls (int numFrames, const EffectChainRun& run, int 
             if (kind == 0)
             {
                 auto* out = followedAmounts[(size_t) e].data();
-                followTrack (valuesOf (c.amount), followValuesOf (t), weights, numFrames, 1.0f, 1.0f, out, isPositive);
+                followTrack (c.amount, followValuesOf (t), weights, numFrames, 1.0f, 1.0f, out, isPositive);
                 c.amount = { out, 0.0f };
-                areControlsSteady = false;
             }
             else if (kind == 2)
             {
                 auto* out = followedMixes[(size_t) e].data();
-                followTrack (valuesOf (c.mix), followValuesOf (t), weights, numFrames, 100.0f, 0.01f, out, isPositive);
+                followTrack (c.mix, followValuesOf (t), weights, numFrames, 100.0f, 0.01f, out, isPositive);
                 c.mix = { out, 0.0f };
-                areControlsSteady = false;
             }
         }
 
@@ -413,7 +414,7 @@ void EffectChain::followControls (int numFrames, const EffectChainRun& run, int 
         if (weights == nullptr)
             return depth;
 
-        followTrack (valuesOf (depth), followValuesOf (t), weights, numFrames, 1.0f, 1.0f, out, isNonZero);
+        followTrack (depth, followValuesOf (t), weights, numFrames, 1.0f, 1.0f, out, isNonZero);
 
         if (display != nullptr && weights[last] > 0.0f)
             display[t] = out[last];
@@ -421,8 +422,8 @@ void EffectChain::followControls (int numFrames, const EffectChainRun& run, int 
         return { out, 0.0f };
     };
 
-    vibratoDepthFollowed = followDepth (followTarget::vibrato, details[vibratoDepth], vibratoDepths.data());
-    tremoloDepthFollowed = followDepth (followTarget::tremolo, details[tremoloDepth], tremoloDepths.data());
+    vibratoDepthFollowed = followDepth (followTarget::vibrato, rampedDetails[vibratoDepth], vibratoDepths.data());
+    tremoloDepthFollowed = followDepth (followTarget::tremolo, rampedDetails[tremoloDepth], tremoloDepths.data());
 }
 
 void EffectChain::processPiece (float* left, float* right, int numFrames, const EffectChainRun& run, int offset,
@@ -466,16 +467,16 @@ void EffectChain::processPiece (float* left, float* right, int numFrames, const 
         right[k] = flushTiny (finiteOr (right[k], 0.0f));
     }
 
-    fade.process (left, right, context, controls[effect::fade], details[fadeCurve]);
+    fade.process (left, right, context, controls[effect::fade], rampedDetails[fadeCurve]);
     phone.process (left, right, context, controls[effect::phone]);
-    distort.process (left, right, context, controls[effect::distort], details[distortTone]);
+    distort.process (left, right, context, controls[effect::distort], rampedDetails[distortTone]);
     loFi.process (left, right, context, controls[effect::loFi]);
     vibrato.process (left, right, context, controls[effect::vibrato], vibratoDepthFollowed);
     tremolo.process (left, right, context, controls[effect::tremolo], tremoloDepthFollowed);
-    flanger.process (left, right, context, controls[effect::flanger], details[flangerRate], details[flangerFeedback]);
-    phaser.process (left, right, context, controls[effect::phaser], details[phaserRate], details[phaserStageCount]);
-    delay.process (left, right, context, controls[effect::delay], tail, details[delayFeedback], details[delayPingPong]);
-    reverb.process (left, right, context, controls[effect::reverb], tail, details[reverbPreDelay], details[reverbDiffusion]);
+    flanger.process (left, right, context, controls[effect::flanger], rampedDetails[flangerRate], rampedDetails[flangerFeedback]);
+    phaser.process (left, right, context, controls[effect::phaser], rampedDetails[phaserRate], rampedDetails[phaserStageCount]);
+    delay.process (left, right, context, controls[effect::delay], tail, rampedDetails[delayFeedback], rampedDetails[delayPingPong]);
+    reverb.process (left, right, context, controls[effect::reverb], tail, rampedDetails[reverbPreDelay], rampedDetails[reverbDiffusion]);
 
     for (int k = 0; k < n; ++k)
     {

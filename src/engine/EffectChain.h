@@ -136,7 +136,7 @@ private:
     int controlRampFrames = 0;
     int longestControlRamp = 0;
 
-    // The controls hold every ramp's resting value and nothing of Follow.
+    // The ramped controls hold every ramp's resting value.
     bool areControlsSteady = false;
 
     double sampleRate = 44100.0;
@@ -144,15 +144,14 @@ private:
     // The piece's controls: each effect's amount and Mix, each detail, the
     // tails' input gain and the Follow-moved depths, with their per-frame
     // values where they move.
-    std::array<EffectControls, numEffects> controls {};
-    std::array<ControlTrack, numDetails> details {};
+    std::array<EffectControls, numEffects> rampedControls {}, controls {};
+    std::array<ControlTrack, numDetails> rampedDetails {};
     ControlTrack tail, vibratoDepthFollowed, tremoloDepthFollowed;
 
     std::array<std::array<float, maxEffectRunFrames>, numEffects> rampedAmounts {}, rampedMixes {}, followedAmounts {}, followedMixes {};
-    std::array<std::array<float, maxEffectRunFrames>, numDetails> rampedDetails {};
+    std::array<std::array<float, maxEffectRunFrames>, numDetails> rampedDetailValues {};
     std::array<float, maxEffectRunFrames> tailValues {}, vibratoDepths {}, tremoloDepths {};
     std::array<double, maxEffectRunFrames> slicePhases {}, lfoPhases {};
-    std::array<float, maxEffectRunFrames> steadyValues {};
     const std::array<float, maxEffectRunFrames> noFollowValues {};   // a target's absent values are 0
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectChain)
