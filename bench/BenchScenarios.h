@@ -140,7 +140,15 @@ namespace ruvello::bench
             settings.flangerFeedback = 150.0f;
 
             chain.prepare (sampleRate);
-            follow.weights.fill (1.0f);
+
+            // Every Follow target on at full weight. The run's arrays are
+            // sized once: the timed blocks allocate nothing.
+            slicePhases.resize ((size_t) std::max (blockSize, 512));
+            lfoPhases.resize (slicePhases.size());
+            followWeights.assign (slicePhases.size(), 1.0f);
+
+            for (auto& values : followValues)
+                values.resize (slicePhases.size());
 
             // Past the ramps and glides of the first settings: time the steady state.
             juce::AudioBuffer<float> warmUp (2, blockSize);
@@ -158,31 +166,47 @@ namespace ruvello::bench
             constexpr double barSeconds = 2.0;       // one 4/4 bar at 120 BPM
 
             chain.setParameters (settings, true);
-            auto* left = buffer.getWritePointer (0);
-            auto* right = buffer.getWritePointer (1);
+            const auto n = std::min (buffer.getNumSamples(), (int) slicePhases.size());
 
-            for (int i = 0; i < buffer.getNumSamples(); ++i, ++frame)
+            for (int i = 0; i < n; ++i)
             {
                 // Follow moving each target through its range once per slice.
-                const auto slicePhase = (double) frame / sliceFrames;
+                const auto f = frame + i;
+                const auto slicePhase = (double) f / sliceFrames;
                 const auto move = (float) (slicePhase - std::floor (slicePhase));
 
-                for (size_t t = 0; t < follow.values.size(); ++t)
+                for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
                 {
                     const auto& d = effectDescriptors[t];
-                    follow.values[t] = d.defaultFrom + (d.defaultTo - d.defaultFrom) * move;
+                    followValues[t][(size_t) i] = d.defaultFrom + (d.defaultTo - d.defaultFrom) * move;
                 }
 
-                const auto lfoPhase = std::fmod ((double) frame / (barSeconds * sampleRate), 1.0);
-                chain.processFrame (left[i], right[i], slicePhase, lfoPhase, barSeconds, &follow,
-                                    i == buffer.getNumSamples() - 1 ? display.data() : nullptr);
+                slicePhases[(size_t) i] = slicePhase;
+                lfoPhases[(size_t) i] = std::fmod ((double) f / (barSeconds * sampleRate), 1.0);
             }
+
+            EffectChainRun run;
+            run.slicePhases = slicePhases.data();
+            run.lfoPhases = lfoPhases.data();
+            run.lfoSpanSeconds = barSeconds;
+            run.display = display.data();
+
+            for (size_t t = 0; t < (size_t) numFollowTargets; ++t)
+            {
+                run.followValues[t] = followValues[t].data();
+                run.followWeights[t] = followWeights.data();
+            }
+
+            chain.process (buffer.getWritePointer (0), buffer.getWritePointer (1), n, run);
+            frame += n;
         }
 
         EffectChain chain;
         EngineSettings settings;
-        FollowOutput follow;
         std::array<float, numFollowTargets> display {};
+        std::vector<double> slicePhases, lfoPhases;
+        std::array<std::vector<float>, numFollowTargets> followValues;
+        std::vector<float> followWeights;
         std::int64_t frame = 0;
     };
 

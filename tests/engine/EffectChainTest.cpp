@@ -1062,18 +1062,25 @@ TEST (EffectChain, ResumingTailsSoundAsIfTheyHadRunEveryFrame)
         { 60000, 0.0f, 0.0f, 250.0f, 45.0f, true, false },    // lines silent: asleep
         { 9600, 0.0f, 0.0f, 400.0f, 80.0f, true, false },     // times moved while asleep
         { 24000, 0.6f, 0.0f, 400.0f, 80.0f, true, false },    // delay brought in
+        { 96000, 0.6f, 0.5f, 400.0f, 80.0f, false, false },   // silence heard: echoes ring out, then rest
         { 60000, 0.0f, 0.0f, 401.0f, 80.0f, false, false },   // silence, then asleep again
         { 24000, 0.0f, 0.7f, 120.0f, 20.0f, true, true },     // kept running, reverb in
     };
 
-    EffectChain asleep, awake;
+    // A third chain takes each 512-frame block as one run, so whole silent
+    // runs are skipped at once where the others go frame by frame.
+    EffectChain asleep, awake, blockwise;
     asleep.prepare (rate);
     awake.prepare (rate);
+    blockwise.prepare (rate);
     std::array<float, numFollowTargets> display {};
     std::mt19937 random (7u);
     std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
     std::int64_t frame = 0;
     auto differing = 0;
+    auto differingBlockwise = 0;
+    std::vector<float> blockLeft, blockRight, frameLeft;
+    std::vector<double> blockPhases;
 
     for (const auto& step : steps)
     {
@@ -1089,20 +1096,43 @@ TEST (EffectChain, ResumingTailsSoundAsIfTheyHadRunEveryFrame)
             {
                 asleep.setParameters (settings, step.keepRunning);
                 awake.setParameters (settings, step.keepRunning);
+                blockwise.setParameters (settings, step.keepRunning);
+                blockLeft.clear();
+                blockRight.clear();
+                frameLeft.clear();
+                blockPhases.clear();
             }
 
             const auto in = step.loud ? sample (random) : 0.0f;
             auto l1 = in, r1 = -in, l2 = in, r2 = -in;
             const auto phase = (double) (frame % 24000) / 24000.0;
+            blockLeft.push_back (in);
+            blockRight.push_back (-in);
+            blockPhases.push_back (phase);
             asleep.processFrame (l1, r1, phase, phase, 0.5, nullptr, nullptr);
             awake.processFrame (l2, r2, phase, phase, 0.5, nullptr, display.data());
+            frameLeft.push_back (l1);
 
             if (l1 != l2 || r1 != r2)
                 ++differing;
+
+            if (k % 512 == 511 || k == step.frames - 1)
+            {
+                EffectChainRun run;
+                run.slicePhases = blockPhases.data();
+                run.lfoPhases = blockPhases.data();
+                run.lfoSpanSeconds = 0.5;
+                blockwise.process (blockLeft.data(), blockRight.data(), (int) blockLeft.size(), run);
+
+                for (size_t i = 0; i < blockLeft.size(); ++i)
+                    if (blockLeft[i] != frameLeft[i])
+                        ++differingBlockwise;
+            }
         }
     }
 
     EXPECT_EQ (differing, 0);
+    EXPECT_EQ (differingBlockwise, 0);
 }
 
 TEST (EffectChain, RunsGiveTheSameSoundHoweverABlockIsSplit)

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/EffectRun.h"
+#include "engine/Rounding.h"
+
+#include <cstdint>
+
+namespace ruvello
+{
+
+/** An effect's LFO: a sine of a whole number of cycles per LFO span, read
+    at the span's phase, through a 5 ms ramp so a jump of rate or phase never
+    steps. */
+class EffectLfo final
+{
+public:
+    void prepare (double sampleRate) noexcept
+    {
+        ramp.reset (effectMaths::stepsFor (5.0f, sampleRate));
+        reset();
+    }
+
+    void reset() noexcept { ramp.setCurrentAndTargetValue (0.0f); }
+
+    /** The value -1..1 for this frame. [audio thread] */
+    forcedinline float next (float rateHz, double phase, double spanSeconds) noexcept
+    {
+        setRate (rateHz, spanSeconds);
+
+        // cycles x phase is at least 0, and far below 2^63: truncation is the floor.
+        const auto x = cycles * phase;
+        const auto turn = x - (double) (std::int64_t) x;
+
+        ramp.setTargetValue (fastMaths::sinTurns ((float) turn));
+        return ramp.getNextValue();
+    }
+
+    /** For a rate steady over the run: works out every frame's sine before
+        the ramp in one pass, for nextPrepared. [audio thread] */
+    void prepareRun (float rateHz, const EffectRunContext& run) noexcept
+    {
+        setRate (rateHz, run.lfoSpanSeconds);
+        const auto c = cycles;
+
+        // Phases lie in 0..1, so below 2^31 cycles x phase fits an int and
+        // its truncation, the floor, is the same as next() takes.
+        if (c < 2147483647.0)
+        {
+            for (int k = 0; k < run.numFrames; ++k)
+            {
+                const auto x = c * run.lfoPhases[k];
+                sines[(size_t) k] = fastMaths::sinTurns ((float) (x - (double) (int) x));
+            }
+        }
+        else
+        {
+            for (int k = 0; k < run.numFrames; ++k)
+            {
+                const auto x = c * run.lfoPhases[k];
+                sines[(size_t) k] = fastMaths::sinTurns ((float) (x - (double) (std::int64_t) x));
+            }
+        }
+    }
+
+    /** next() for frame k of a run given to prepareRun. */
+    forcedinline float nextPrepared (int k) noexcept
+    {
+        ramp.setTargetValue (sines[(size_t) k]);
+        return ramp.getNextValue();
+    }
+
+    /** A frame where the effect is silent: the ramp moves on towards its last target. */
+    forcedinline void skip() noexcept { ramp.getNextValue(); }
+
+    /** skip() numFrames times. */
+    void skip (int numFrames) noexcept
+    {
+        for (int k = 0; k < numFrames && ramp.isSmoothing(); ++k)
+            ramp.getNextValue();
+    }
+
+private:
+    forcedinline void setRate (float rateHz, double spanSeconds) noexcept
+    {
+        if (rateHz != cachedRate || spanSeconds != cachedSpan)
+        {
+            cycles = (double) std::max (1, roundHalfAway ((double) rateHz * spanSeconds));
+            cachedRate = rateHz;
+            cachedSpan = spanSeconds;
+        }
+    }
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> ramp;
+    float cachedRate = -1.0f;
+    double cachedSpan = 0.0;
+    double cycles = 1.0;
+    std::array<float, maxEffectRunFrames> sines {};
+};
+
+} // namespace ruvello
