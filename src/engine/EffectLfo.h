@@ -4,6 +4,7 @@
 #include "engine/Rounding.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace ruvello
 {
@@ -59,6 +60,30 @@ public:
                 const auto x = c * run.lfoPhases[k];
                 sines[(size_t) k] = fastMaths::sinTurns ((float) (x - (double) (std::int64_t) x));
             }
+        }
+    }
+
+    /** For a rate that moves over the run: rateOf (k) is frame k's rate in
+        Hz. Works out every frame's sine before the ramp in one branch-free
+        pass, the same as next() takes, for nextPrepared. [audio thread] */
+    template <typename RateOf>
+    void prepareRun (RateOf rateOf, const EffectRunContext& run) noexcept
+    {
+        const auto span = run.lfoSpanSeconds;
+
+        for (int k = 0; k < run.numFrames; ++k)
+        {
+            // The cycles per span rounded half away from zero and held to
+            // 1..2^31 - 1 as setRate does, without a library call: x - whole
+            // is exact, and x is below 2^31, so truncation is the floor.
+            auto x = (double) rateOf (k) * span;
+            x = x >= 0.0 && x <= std::numeric_limits<double>::max() ? std::min (x, 2147483647.0) : 0.0;
+            const auto whole = (double) (int) x;
+            const auto c = std::max (1.0, x - whole >= 0.5 ? whole + 1.0 : whole);
+
+            // Phases lie in 0..1, so c x phase lies below 2^31 as well.
+            const auto turns = c * run.lfoPhases[k];
+            sines[(size_t) k] = fastMaths::sinTurns ((float) (turns - (double) (int) turns));
         }
     }
 

@@ -33,6 +33,18 @@ struct ControlTrack
     bool isSteady() const noexcept { return values == nullptr; }
 };
 
+/** Calls f with a reader of the track frame by frame (k -> value), its
+    own kind for a steady track and for a moving one, so a pass in f has no
+    branch per frame and vectorises. */
+template <typename F>
+inline void withTrackReader (const ControlTrack& track, F&& f) noexcept
+{
+    if (track.isSteady())
+        f ([c = track.constant] (int) { return c; });
+    else
+        f ([v = track.values] (int k) { return v[k]; });
+}
+
 /** What every effect of a run shares: the frames' slice and LFO phases
     (0..1), the LFO span, and the first frame (from 0) at whose start the
     filter memories are flushed, then every effectMemoryFlushInterval frames;

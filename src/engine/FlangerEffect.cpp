@@ -31,6 +31,14 @@ void FlangerEffect::process (float* left, float* right, const EffectRunContext& 
     if (isRateSteady)
         lfo.prepareRun ((limit (controls.amount.constant * 0.01f, 0.0f, 1.0f) * 0.8f + 0.08f)
                             * limit (rateScale.constant * 0.01f, 0.25f, 4.0f), run);
+    else
+        withTrackReader (controls.amount, [&] (auto amountAt)
+        {
+            withTrackReader (rateScale, [&] (auto scaleAt)
+            {
+                lfo.prepareRun ([&] (int k) { return (limit (amountAt (k) * 0.01f, 0.0f, 1.0f) * 0.8f + 0.08f) * limit (scaleAt (k) * 0.01f, 0.25f, 4.0f); }, run);
+            });
+        });
 
     const std::array<float*, 2> x { line.samples[0], line.samples[1] };
 
@@ -45,10 +53,9 @@ void FlangerEffect::process (float* left, float* right, const EffectRunContext& 
         }
 
         const auto m = limit (controls.amount.at (k) * 0.01f, 0.0f, 1.0f);
-        const auto scale = limit (rateScale.at (k) * 0.01f, 0.25f, 4.0f);
         const auto amountFedBack = limit (feedback.at (k) * 0.01f, 0.0f, 1.5f);
 
-        const auto v = isRateSteady ? lfo.nextPrepared (k) : lfo.next ((m * 0.8f + 0.08f) * scale, run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = lfo.nextPrepared (k);
         const auto delay = ((v * 0.5f + 0.5f) * (0.004f * m + 0.001f) + 0.0005f) * rate;
 
         const auto index = line.writeIndex;

@@ -47,6 +47,15 @@ void LoFiEffect::process (float* left, float* right, const EffectRunContext& run
     auto holds = held;
     auto nextFlush = run.firstFlush;
 
+    // An amount that moves (Follow) gives a low-pass coefficient per frame:
+    // one pass works them all out before the loop.
+    const auto isAmountSteady = controls.amount.isSteady();
+
+    if (! isAmountSteady)
+        for (int k = 0; k < run.numFrames; ++k)
+            coefficients[(size_t) k] = onePoleCoefficient (limit (12000.0f - 10000.0f * limit (controls.amount.values[k] * 0.01f, 0.0f, 1.0f),
+                                                                  10.0f, 0.45f * rate), rate);
+
     for (int k = 0; k < run.numFrames; ++k)
     {
         if (k == nextFlush)
@@ -72,14 +81,14 @@ void LoFiEffect::process (float* left, float* right, const EffectRunContext& run
             lastHold = hold;
         }
 
-        if (a != cachedA)
+        if (isAmountSteady && a != cachedA)
         {
             coefficient = onePoleCoefficient (limit (12000.0f - 10000.0f * a, 10.0f, 0.45f * rate), rate);
             cachedA = a;
         }
 
         for (size_t c = 0; c < 2; ++c)
-            lows[c] += (holds[c] - lows[c]) * coefficient;
+            lows[c] += (holds[c] - lows[c]) * (isAmountSteady ? coefficient : coefficients[(size_t) k]);
 
         left[k] = blend (left[k], lows[0], mix);
         right[k] = blend (right[k], lows[1], mix);

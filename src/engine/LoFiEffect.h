@@ -23,6 +23,9 @@ private:
     double cachedSpan = -1.0;
     int spanSamples = 1;
     float cachedA = -1.0f, coefficient = 0.0f;
+
+    // Each frame's low-pass coefficient for a run whose amount moves.
+    std::array<float, maxEffectRunFrames> coefficients {};
     double sampleRate = 44100.0;
 };
 

@@ -74,6 +74,14 @@ void PhaserEffect::processRun (float* left, float* right, const EffectRunContext
     if (isRateSteady)
         lfo.prepareRun ((0.7f * limit (controls.amount.constant * 0.01f, 0.0f, 1.0f) + 0.08f)
                             * limit (rateScale.constant * 0.01f, 0.25f, 4.0f), run);
+    else
+        withTrackReader (controls.amount, [&] (auto amountAt)
+        {
+            withTrackReader (rateScale, [&] (auto scaleAt)
+            {
+                lfo.prepareRun ([&] (int k) { return (0.7f * limit (amountAt (k) * 0.01f, 0.0f, 1.0f) + 0.08f) * limit (scaleAt (k) * 0.01f, 0.25f, 4.0f); }, run);
+            });
+        });
 
     auto nextFlush = run.firstFlush;
 
@@ -94,8 +102,7 @@ void PhaserEffect::processRun (float* left, float* right, const EffectRunContext
         }
 
         const auto a = limit (controls.amount.at (k) * 0.01f, 0.0f, 1.0f);
-        const auto scale = limit (rateScale.at (k) * 0.01f, 0.25f, 4.0f);
-        const auto v = isRateSteady ? lfo.nextPrepared (k) : lfo.next ((0.7f * a + 0.08f) * scale, run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = lfo.nextPrepared (k);
 
         // Held below Nyquist so the all-pass stays stable at any sample rate. The
         // coefficient (1 - T) / (1 + T) with T = tan (pi f / rate) is tan (pi / 4 - pi f / rate).

@@ -27,6 +27,8 @@ void TremoloEffect::process (float* left, float* right, const EffectRunContext& 
 
     if (isRateSteady)
         lfo.prepareRun (limit (controls.amount.constant, 0.1f, 12.0f), run);
+    else
+        lfo.prepareRun ([rates = controls.amount.values] (int k) { return limit (rates[k], 0.1f, 12.0f); }, run);
 
     for (int k = 0; k < run.numFrames; ++k)
     {
@@ -38,8 +40,7 @@ void TremoloEffect::process (float* left, float* right, const EffectRunContext& 
             continue;
         }
 
-        const auto v = isRateSteady ? lfo.nextPrepared (k)
-                                    : lfo.next (limit (controls.amount.values[k], 0.1f, 12.0f), run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = lfo.nextPrepared (k);
         const auto d = limit (depth.at (k) * 0.01f, 0.0f, 1.0f);
         const auto gain = ((v * 0.5f + 0.5f) * 0.8f + 0.2f - 1.0f) * d + 1.0f;
 

@@ -30,6 +30,8 @@ void VibratoEffect::process (float* left, float* right, const EffectRunContext& 
 
     if (isRateSteady)
         lfo.prepareRun (limit (controls.amount.constant, 0.1f, 10.0f), run);
+    else
+        lfo.prepareRun ([rates = controls.amount.values] (int k) { return limit (rates[k], 0.1f, 10.0f); }, run);
 
     auto* lineLeft = line.samples[0];
     auto* lineRight = line.samples[1];
@@ -44,8 +46,7 @@ void VibratoEffect::process (float* left, float* right, const EffectRunContext& 
             continue;
         }
 
-        const auto v = isRateSteady ? lfo.nextPrepared (k)
-                                    : lfo.next (limit (controls.amount.values[k], 0.1f, 10.0f), run.lfoPhases[k], run.lfoSpanSeconds);
+        const auto v = lfo.nextPrepared (k);
         const auto d = limit (depth.at (k) * 0.01f, 0.0f, 2.0f);
 
         const auto index = line.writeIndex;
