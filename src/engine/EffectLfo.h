@@ -23,19 +23,6 @@ public:
 
     void reset() noexcept { ramp.setCurrentAndTargetValue (0.0f); }
 
-    /** The value -1..1 for this frame. [audio thread] */
-    forcedinline float next (float rateHz, double phase, double spanSeconds) noexcept
-    {
-        setRate (rateHz, spanSeconds);
-
-        // cycles x phase is at least 0, and far below 2^63: truncation is the floor.
-        const auto x = cycles * phase;
-        const auto turn = x - (double) (std::int64_t) x;
-
-        ramp.setTargetValue (fastMaths::sinTurns ((float) turn));
-        return ramp.getNextValue();
-    }
-
     /** For a rate steady over the run: works out every frame's sine before
         the ramp in one pass, for nextPrepared. [audio thread] */
     void prepareRun (float rateHz, const EffectRunContext& run) noexcept
@@ -44,7 +31,7 @@ public:
         const auto c = cycles;
 
         // Phases lie in 0..1, so below 2^31 cycles x phase fits an int and
-        // its truncation, the floor, is the same as next() takes.
+        // its truncation is the floor.
         if (c < 2147483647.0)
         {
             for (int k = 0; k < run.numFrames; ++k)
@@ -65,7 +52,7 @@ public:
 
     /** For a rate that moves over the run: rateOf (k) is frame k's rate in
         Hz. Works out every frame's sine before the ramp in one branch-free
-        pass, the same as next() takes, for nextPrepared. [audio thread] */
+        pass, for nextPrepared. [audio thread] */
     template <typename RateOf>
     void prepareRun (RateOf rateOf, const EffectRunContext& run) noexcept
     {
@@ -87,7 +74,44 @@ public:
         }
     }
 
-    /** next() for frame k of a run given to prepareRun. */
+    /** prepareRun for a rate in Hz that a track gives, held to lowest..highest. */
+    void prepareRateRun (const ControlTrack& rate, float lowest, float highest, const EffectRunContext& run) noexcept
+    {
+        using effectMaths::limit;
+
+        if (rate.isSteady())
+            prepareRun (limit (rate.constant, lowest, highest), run);
+        else
+            prepareRun ([rates = rate.values, lowest, highest] (int k) { return limit (rates[k], lowest, highest); }, run);
+    }
+
+    /** prepareRun for a rate of (slope x amount + offset) x scale, the amount
+        (0..100 %) held to 0..1 and the scale (%) to 0.25..4. */
+    void prepareScaledRun (const ControlTrack& amount, const ControlTrack& scale, float slope, float offset,
+                           const EffectRunContext& run) noexcept
+    {
+        using effectMaths::limit;
+        const auto rateOf = [slope, offset] (float a, float s)
+        {
+            return (slope * limit (a * 0.01f, 0.0f, 1.0f) + offset) * limit (s * 0.01f, 0.25f, 4.0f);
+        };
+
+        if (amount.isSteady() && scale.isSteady())
+        {
+            prepareRun (rateOf (amount.constant, scale.constant), run);
+            return;
+        }
+
+        withTrackReader (amount, [&] (auto amountAt)
+        {
+            withTrackReader (scale, [&] (auto scaleAt)
+            {
+                prepareRun ([&] (int k) { return rateOf (amountAt (k), scaleAt (k)); }, run);
+            });
+        });
+    }
+
+    /** The value -1..1 for frame k of a run given to prepareRun. */
     forcedinline float nextPrepared (int k) noexcept
     {
         ramp.setTargetValue (sines[(size_t) k]);

@@ -26,19 +26,7 @@ void FlangerEffect::process (float* left, float* right, const EffectRunContext& 
         return;
     }
 
-    const auto isRateSteady = controls.amount.isSteady() && rateScale.isSteady();
-
-    if (isRateSteady)
-        lfo.prepareRun ((limit (controls.amount.constant * 0.01f, 0.0f, 1.0f) * 0.8f + 0.08f)
-                            * limit (rateScale.constant * 0.01f, 0.25f, 4.0f), run);
-    else
-        withTrackReader (controls.amount, [&] (auto amountAt)
-        {
-            withTrackReader (rateScale, [&] (auto scaleAt)
-            {
-                lfo.prepareRun ([&] (int k) { return (limit (amountAt (k) * 0.01f, 0.0f, 1.0f) * 0.8f + 0.08f) * limit (scaleAt (k) * 0.01f, 0.25f, 4.0f); }, run);
-            });
-        });
+    lfo.prepareScaledRun (controls.amount, rateScale, 0.8f, 0.08f, run);
 
     const std::array<float*, 2> x { line.samples[0], line.samples[1] };
 

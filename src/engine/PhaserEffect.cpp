@@ -69,19 +69,7 @@ template <int fixedStages>
 void PhaserEffect::processRun (float* left, float* right, const EffectRunContext& run, const EffectControls& controls,
                                const ControlTrack& rateScale, const ControlTrack& stageCount) noexcept
 {
-    const auto isRateSteady = controls.amount.isSteady() && rateScale.isSteady();
-
-    if (isRateSteady)
-        lfo.prepareRun ((0.7f * limit (controls.amount.constant * 0.01f, 0.0f, 1.0f) + 0.08f)
-                            * limit (rateScale.constant * 0.01f, 0.25f, 4.0f), run);
-    else
-        withTrackReader (controls.amount, [&] (auto amountAt)
-        {
-            withTrackReader (rateScale, [&] (auto scaleAt)
-            {
-                lfo.prepareRun ([&] (int k) { return (0.7f * limit (amountAt (k) * 0.01f, 0.0f, 1.0f) + 0.08f) * limit (scaleAt (k) * 0.01f, 0.25f, 4.0f); }, run);
-            });
-        });
+    lfo.prepareScaledRun (controls.amount, rateScale, 0.7f, 0.08f, run);
 
     auto nextFlush = run.firstFlush;
 

@@ -23,12 +23,7 @@ void TremoloEffect::process (float* left, float* right, const EffectRunContext& 
         return;
     }
 
-    const auto isRateSteady = controls.amount.isSteady();
-
-    if (isRateSteady)
-        lfo.prepareRun (limit (controls.amount.constant, 0.1f, 12.0f), run);
-    else
-        lfo.prepareRun ([rates = controls.amount.values] (int k) { return limit (rates[k], 0.1f, 12.0f); }, run);
+    lfo.prepareRateRun (controls.amount, 0.1f, 12.0f, run);
 
     for (int k = 0; k < run.numFrames; ++k)
     {

@@ -26,12 +26,7 @@ void VibratoEffect::process (float* left, float* right, const EffectRunContext& 
         return;
     }
 
-    const auto isRateSteady = controls.amount.isSteady();
-
-    if (isRateSteady)
-        lfo.prepareRun (limit (controls.amount.constant, 0.1f, 10.0f), run);
-    else
-        lfo.prepareRun ([rates = controls.amount.values] (int k) { return limit (rates[k], 0.1f, 10.0f); }, run);
+    lfo.prepareRateRun (controls.amount, 0.1f, 10.0f, run);
 
     auto* lineLeft = line.samples[0];
     auto* lineRight = line.samples[1];
