@@ -254,9 +254,11 @@ TEST (RuvelloAudioProcessorEditorCallOuts, SettingsPanelsUseTheOverlayAndTheBrow
     EXPECT_TRUE (overlay.hitTest (near.x, near.y));
     EXPECT_FALSE (overlay.hitTest (near.x - 3, near.y));
 
+    // The editor's next tick deletes a closed box, so it may be gone already.
+    const juce::Component::SafePointer<juce::Component> safeBox (box);
     overlay.mouseDown (test::makeMouseEvent (*box, box->getLocalPoint (&overlay, near - juce::Point<int> (3, 0))));
     test::deliverPendingMessages();
-    EXPECT_FALSE (box->isVisible());
+    EXPECT_TRUE (safeBox == nullptr || ! safeBox->isVisible());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
