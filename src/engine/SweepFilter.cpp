@@ -112,12 +112,6 @@ forcedinline SweepFilter::Shape SweepFilter::shapeAt (float atPosition) const no
     return shape;
 }
 
-float SweepFilter::processChannel (float x, int channel) noexcept
-{
-    const auto c = (std::size_t) std::clamp (channel, 0, 1);
-    return filterChannel (x, states[c], shapeAt (position), lowCoefficient, highCoefficient);
-}
-
 template <bool lowFirstOnly, bool highFirstOnly>
 forcedinline float SweepFilter::filterSample (float x, ChannelState& state, const Shape& shape, float a, float b) noexcept
 {

@@ -34,9 +34,6 @@ public:
     /** Cutoff coefficients of both sides from the current position. */
     void updateCoefficients() noexcept;
 
-    /** Filters one sample of channel 0 or 1 with the ramps' current values. */
-    float processChannel (float x, int channel) noexcept;
-
     /** Filters one frame in place. A Follow position outside -1..1 (or a
         weight of 0) leaves the position ramp in charge; otherwise the
         position moves towards it by the weight. [audio thread] */
