@@ -9,8 +9,6 @@ namespace
 {
     using namespace ruvello;
 
-    constexpr double sampleRate = 48000.0;
-
     /** Stands in for the stutter engine and records how it was called. */
     struct RecordingEngine
     {
@@ -62,6 +60,8 @@ namespace
     /** Runs the scheduler block by block over a host that plays steadily. */
     struct SchedulerRig
     {
+        static constexpr double sampleRate = 48000.0;
+
         RecordingEngine& block (juce::AudioBuffer<float>& buffer, const TransportState& transport)
         {
             engine.base = buffer.getReadPointer (0);

@@ -15,15 +15,15 @@ namespace
 {
     using test::ProcessorHarness;
 
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    constexpr double bpm = 120.0;
+    constexpr double hostRate = 48000.0;
+    constexpr int hostBlockSize = 512;
+    constexpr double hostBpm = 120.0;
 
     /** A processor playing at 120 BPM from the bar start, fully wet, with
         one stereo (or mono) output recorded sample by sample. */
     struct PlayingProcessor
     {
-        explicit PlayingProcessor (int channels = 2) : harness (rate, blockSize, channels), output ((size_t) channels)
+        explicit PlayingProcessor (int channels = 2) : harness (hostRate, hostBlockSize, channels), output ((size_t) channels)
         {
             harness.setParameter (ids::mix, 100.0f);
         }
@@ -33,18 +33,18 @@ namespace
         {
             const auto channels = harness.processor.getTotalNumInputChannels();
 
-            for (int start = 0; start < n; start += blockSize)
+            for (int start = 0; start < n; start += hostBlockSize)
             {
-                const auto length = std::min (blockSize, n - start);
+                const auto length = std::min (hostBlockSize, n - start);
                 juce::AudioBuffer<float> block (channels, length);
 
                 for (int c = 0; c < channels; ++c)
                     for (int i = 0; i < length; ++i)
                         block.setSample (c, i, input (c, processed + i));
 
-                harness.playHead.report = test::MockPlayHead::playing (bpm, ppq);
+                harness.playHead.report = test::MockPlayHead::playing (hostBpm, ppq);
                 harness.process (block);
-                ppq += length * bpm / (60.0 * rate);
+                ppq += length * hostBpm / (60.0 * hostRate);
                 processed += length;
 
                 for (int c = 0; c < channels; ++c)
@@ -170,7 +170,7 @@ TEST (ProcessorEffects, ChangingPhaserStagesEveryBlockStaysFinite)
     for (int block = 0; block < 120; ++block)
     {
         p.harness.setParameter (ids::phaserStages, (float) ((block * 3) % 4));
-        p.run (blockSize, loud);
+        p.run (hostBlockSize, loud);
     }
 
     for (const auto& channel : p.output)
@@ -245,7 +245,7 @@ TEST (ProcessorEffects, ShowsTheEffectValuesThatFollowMovesAndNothingElse)
 
     // Stopped hosts show nothing moving.
     p.harness.setParameter (ids::power, 0.0f);
-    p.run (blockSize, noise (0.3f, 4u));
+    p.run (hostBlockSize, noise (0.3f, 4u));
 
     for (int t = 0; t < numFollowTargets; ++t)
         EXPECT_TRUE (std::isnan (shown[(size_t) t])) << "target " << t;
@@ -269,17 +269,17 @@ TEST (ProcessorEffects, EveryEffectAtOnceAllocatesNothingAndStaysFinite)
         p.harness.setParameter (followParameterIds[(size_t) t][followColumn::enabled], 1.0f);
 
     auto loud = noise (0.9f, 4u);
-    p.run (4 * blockSize, loud);
+    p.run (4 * hostBlockSize, loud);
 
     // Blocks made before the guard, so that only the processor is counted.
     std::vector<juce::AudioBuffer<float>> blocks;
 
     for (int b = 0; b < 200; ++b)
     {
-        blocks.emplace_back (2, blockSize);
+        blocks.emplace_back (2, hostBlockSize);
 
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < hostBlockSize; ++i)
                 blocks.back().setSample (c, i, loud (c, i));
     }
 
@@ -288,7 +288,7 @@ TEST (ProcessorEffects, EveryEffectAtOnceAllocatesNothingAndStaysFinite)
         std::vector<juce::AudioPlayHead::PositionInfo> positions;
 
         for (int b = 0; b < 200; ++b)
-            positions.push_back (test::MockPlayHead::playing (bpm, p.ppq + b * blockSize * bpm / (60.0 * rate)));
+            positions.push_back (test::MockPlayHead::playing (hostBpm, p.ppq + b * hostBlockSize * hostBpm / (60.0 * hostRate)));
 
         return positions;
     }();
@@ -307,7 +307,7 @@ TEST (ProcessorEffects, EveryEffectAtOnceAllocatesNothingAndStaysFinite)
 
     for (const auto& block : blocks)
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < hostBlockSize; ++i)
                 ASSERT_TRUE (std::isfinite (block.getSample (c, i)) && std::abs (block.getSample (c, i)) <= 1.0f);
 }
 

@@ -11,14 +11,15 @@ namespace ruvello
 {
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int sixteenth = 6000;   // 1/16 at 120 BPM
 
     /** A stereo processor at 48 kHz whose host plays at 120 BPM from position 0
         and moves on with every block; the repeat is frozen, at full mix and 0 dB. */
     class ProcessorFollow : public testing::Test
     {
     protected:
+        static constexpr double sampleRate = 48000.0;
+        static constexpr int sixteenth = 6000;   // 1/16 at 120 BPM
+
         void SetUp() override
         {
             processor.setPlayHead (&playHead);

@@ -13,12 +13,12 @@ namespace ruvello
 {
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-
     /** A processor at 48 kHz with a host transport that plays on from block to block. */
     class ProcessorSound : public testing::Test
     {
     protected:
+        static constexpr double sampleRate = 48000.0;
+
         void prepare (int channels, int blockSize)
         {
             processor.setPlayHead (&playHead);

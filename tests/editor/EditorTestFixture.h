@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace ruvello::test
@@ -80,6 +81,17 @@ public:
 private:
     std::unique_ptr<RuvelloAudioProcessorEditor> editorHolder;
     std::unique_ptr<TestWindow> window;
+};
+
+/** Counts the gestures the host hears of, per parameter index. */
+struct ParameterGestureCounts final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
+
+    std::map<int, int> begun, ended;
 };
 
 } // namespace ruvello::test

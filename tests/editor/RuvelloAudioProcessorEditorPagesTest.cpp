@@ -187,22 +187,11 @@ TEST (EditorPages, TimingButtonsSetTheModeWhileAutoStutterIsOff)
     }
 }
 
-/** Counts the gestures the host hears of, per parameter. */
-struct GestureCounter final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
-
-    std::map<int, int> begun, ended;
-};
-
 TEST (EditorPages, TimingButtonsBracketEveryWriteWithAGestureAndSkipEqualValues)
 {
     EditorFixture f;
     auto& e = f.openEditor();
-    GestureCounter gestures;
+    test::ParameterGestureCounts gestures;
     f.processor->addListener (&gestures);
     f.setValue (ids::autoStutterEnabled, 1.0f);
 

@@ -268,17 +268,6 @@ TEST (RuvelloAudioProcessorEditor, MixInputOutputAndFreeTimeAreHorizontalSliders
     }
 }
 
-/** Counts the gestures the host hears of, per parameter. */
-struct GestureCounter final : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begun[index]; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ended[index]; }
-
-    std::map<int, int> begun, ended;
-};
-
 TEST (RuvelloAudioProcessorEditor, ClosingWhileAKnobIsDraggedEndsItsGesture)
 {
     struct Case
@@ -298,7 +287,7 @@ TEST (RuvelloAudioProcessorEditor, ClosingWhileAKnobIsDraggedEndsItsGesture)
     {
         SCOPED_TRACE (c.id);
         EditorFixture f;
-        GestureCounter gestures;
+        test::ParameterGestureCounts gestures;
         f.processor->addListener (&gestures);
         auto& e = f.openEditor();
         f.showOnDesktop();
@@ -337,7 +326,7 @@ juce::Slider* findSlider (juce::Component& c)
 TEST (RuvelloAudioProcessorEditor, ClosingWhileADetailKnobInACallOutIsDraggedEndsItsGesture)
 {
     EditorFixture f;
-    GestureCounter gestures;
+    test::ParameterGestureCounts gestures;
     f.processor->addListener (&gestures);
     auto& e = f.openEditor();
     f.showOnDesktop();

@@ -14,8 +14,7 @@ namespace ruvello
 {
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr float pi = juce::MathConstants<float>::pi;
+    constexpr double chainRate = 48000.0;
 
     EngineSettings withMix (int effectIndex, float amount, float mix)
     {
@@ -31,13 +30,13 @@ namespace
     {
         explicit ChainDriver (const EngineSettings& settings, bool keepRunning = false)
         {
-            chain.prepare (rate);
+            chain.prepare (chainRate);
             chain.setParameters (settings, keepRunning);
         }
 
         void frame (float& left, float& right, const FollowOutput* follow = nullptr, float* display = nullptr)
         {
-            const auto seconds = (double) frameIndex / rate;
+            const auto seconds = (double) frameIndex / chainRate;
             const auto lfoPhase = std::fmod (seconds / spanSeconds, 1.0);
             chain.processFrame (left, right, seconds / sliceSeconds, lfoPhase, spanSeconds, follow, display);
             ++frameIndex;
@@ -74,7 +73,7 @@ namespace
 
     std::function<float (int)> sine (float amplitude, float hz, int length = std::numeric_limits<int>::max())
     {
-        return [=] (int k) { return k < length ? amplitude * std::sin (2.0f * pi * hz * (float) k / (float) rate) : 0.0f; };
+        return [=] (int k) { return k < length ? amplitude * std::sin (juce::MathConstants<float>::twoPi * hz * (float) k / (float) chainRate) : 0.0f; };
     }
 
     float peakIn (const std::vector<float>& x, int start, int end)
@@ -137,7 +136,7 @@ TEST (EffectChain, TremoloCompletesWholeCyclesPerSpanWithItsDepth)
         ChainDriver driver (settings);
         driver.spanSeconds = c.spanSeconds;
 
-        const auto spanFrames = (int) std::lround (c.spanSeconds * rate);
+        const auto spanFrames = (int) std::lround (c.spanSeconds * chainRate);
         constexpr float level = 0.5f;
         const auto constant = [] (int) { return level; };
         driver.run (spanFrames, constant, constant);
@@ -481,7 +480,7 @@ TEST (EffectChain, LoudReverbLinesSaturateWithoutJumps)
     auto settings = withMix (effect::reverb, 100.0f, 1.0f);
     settings.reverbDiffusion = 100.0f;
     ChainDriver driver (settings);
-    const auto hz = (float) rate / 5040.0f;
+    const auto hz = (float) chainRate / 5040.0f;
 
     std::vector<float> left;
     driver.run (3 * 48000, sine (0.9f, hz), sine (0.9f, hz), &left);
@@ -575,7 +574,7 @@ TEST (EffectChain, FollowMovesAmountsMixesAndDepthsAndShowsThem)
         SCOPED_TRACE (testing::Message() << "effect " << c.effectIndex);
 
         EffectChain chain;
-        chain.prepare (rate);
+        chain.prepare (chainRate);
         chain.setParameters (withMix (c.effectIndex, c.amount, c.mix), false);
 
         for (int k = 0; k < 4800; ++k)
@@ -654,7 +653,7 @@ TEST (EffectChain, FadeShapesTheSliceByItsDepth)
         driver.runSilence (4800);
 
         // The frame at the case's phase in the second pass of the slice.
-        const auto sliceFrames = (std::int64_t) (driver.sliceSeconds * rate);
+        const auto sliceFrames = (std::int64_t) (driver.sliceSeconds * chainRate);
         const auto target = sliceFrames + (std::int64_t) std::llround (c.phase * (double) sliceFrames);
         auto l = 0.0f, r = 0.0f;
 
@@ -681,7 +680,7 @@ TEST (EffectChain, ProcessingAllocatesNothing)
     settings.delayFeedback = 90.0f;
 
     EffectChain chain;
-    chain.prepare (rate);
+    chain.prepare (chainRate);
 
     FollowOutput follow;
     follow.weights.fill (1.0f);
@@ -820,9 +819,9 @@ TEST (EffectChain, DistortLevelMatchGlidesBackAfterLongSilence)
     const auto afterSilence = [] (double silenceSeconds)
     {
         ChainDriver driver (withMix (effect::distort, 60.0f, 1.0f));
-        const auto tone = [] (int k) { return 0.3f * std::cos (2.0f * pi * 220.0f * (float) k / (float) rate); };
+        const auto tone = [] (int k) { return 0.3f * std::cos (juce::MathConstants<float>::twoPi * 220.0f * (float) k / (float) chainRate); };
         driver.run (48000, tone, tone);
-        driver.runSilence ((int) (silenceSeconds * rate));
+        driver.runSilence ((int) (silenceSeconds * chainRate));
 
         std::vector<float> left;
         driver.run (2400, tone, tone, &left);
@@ -864,7 +863,7 @@ TEST (EffectChain, LoFiHoldsEachValueForItsHoldLength)
     {
         SCOPED_TRACE (testing::Message() << "amount " << c.amount);
         ChainDriver driver (withMix (effect::loFi, c.amount, 1.0f));
-        driver.spanSeconds = 4096.0 / rate;   // a span of 4096 samples, a whole number of holds
+        driver.spanSeconds = 4096.0 / chainRate;   // a span of 4096 samples, a whole number of holds
         std::vector<float> left;
         driver.run (8192, sine (0.5f, 100.0f), sine (0.5f, 100.0f), &left);
 
@@ -934,7 +933,7 @@ TEST (EffectChain, FlangerAtAmountZeroHasNoFeedback)
         EXPECT_FLOAT_EQ (left[0], 0.65f * 0.5f);
 
         // The tap reaches back at most (0.004 m + 0.0015) s.
-        const auto tapEnd = (int) std::ceil ((0.004 * c.amount * 0.01 + 0.0015) * rate) + 3;
+        const auto tapEnd = (int) std::ceil ((0.004 * c.amount * 0.01 + 0.0015) * chainRate) + 3;
         EXPECT_GT (peakIn (left, 1, tapEnd), 0.1f);
 
         if (c.repeats)
@@ -971,7 +970,7 @@ TEST (EffectChain, ReverbPreDelayBelowHalfASampleIsBypassed)
         return -1;
     };
 
-    const auto lineA = (int) std::lround ((0.07 * 0.45 + 0.035) * rate);
+    const auto lineA = (int) std::lround ((0.07 * 0.45 + 0.035) * chainRate);
     const auto undelayed = render (0.0f);
     ASSERT_NEAR (firstReturn (undelayed), lineA, 1);
 
@@ -994,7 +993,7 @@ TEST (EffectChain, ReverbPreDelayBelowHalfASampleIsBypassed)
         }
         else
         {
-            const auto preDelaySamples = (int) std::lround (c.preDelayMs * 0.001 * rate);
+            const auto preDelaySamples = (int) std::lround (c.preDelayMs * 0.001 * chainRate);
             EXPECT_NEAR (firstReturn (output), lineA + preDelaySamples, 1);
         }
     }
@@ -1070,9 +1069,9 @@ TEST (EffectChain, ResumingTailsSoundAsIfTheyHadRunEveryFrame)
     // A third chain takes each 512-frame block as one run, so whole silent
     // runs are skipped at once where the others go frame by frame.
     EffectChain asleep, awake, blockwise;
-    asleep.prepare (rate);
-    awake.prepare (rate);
-    blockwise.prepare (rate);
+    asleep.prepare (chainRate);
+    awake.prepare (chainRate);
+    blockwise.prepare (chainRate);
     std::array<float, numFollowTargets> display {};
     std::mt19937 random (7u);
     std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
@@ -1174,7 +1173,7 @@ TEST (EffectChain, RunsGiveTheSameSoundHoweverABlockIsSplit)
     {
         Result result { left, right, {} };
         EffectChain chain;
-        chain.prepare (rate);
+        chain.prepare (chainRate);
         chain.setParameters (settings, true);
 
         for (int start = 0, i = 0; start < frames; ++i)

@@ -22,6 +22,10 @@ inline FollowSettings followOf (float from, float to, int source = 0, int motion
     return f;
 }
 
+// Note lengths in samples at 120 BPM and 48 kHz, the harness's defaults.
+inline constexpr int sixteenth = 6000;
+inline constexpr int quarter = 24000;
+
 /** A prepared StutterEngine driven as the processor drives it: block after
     block, with a host transport that advances while it plays. */
 class EngineHarness

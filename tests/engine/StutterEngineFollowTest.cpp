@@ -14,8 +14,8 @@ namespace
 {
     using test::EngineHarness;
 
-    constexpr int sixteenth = 6000;       // samples of 1/16 at 120 BPM and 48 kHz
-    constexpr int quarter = 24000;        // samples of 1/4
+    using test::sixteenth;
+    using test::quarter;
 
     using test::followOf;
 

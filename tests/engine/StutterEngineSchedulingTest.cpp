@@ -15,8 +15,7 @@ namespace
 {
     using test::EngineHarness;
 
-    // A quarter note at 120 BPM and 48 kHz.
-    constexpr int quarter = 24000;
+    using test::quarter;
 
     /** A capture seen from outside: the block in which sliceCaptureCount
         went up, and where the published slice lies in the input. */

@@ -63,6 +63,12 @@ inline bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 
         && std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance;
 }
 
+/** isNear for a colour written as 0xAARRGGBB. */
+inline bool isColour (juce::Colour actual, juce::uint32 argb, int tolerance = 6)
+{
+    return isNear (actual, juce::Colour (argb), tolerance);
+}
+
 /** The mean colour of an area (unpremultiplied channels averaged). */
 inline juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area)
 {

@@ -11,11 +11,6 @@ namespace ruvello
 namespace
 {
 
-bool isColour (juce::Colour actual, juce::uint32 argb, int tolerance = 6)
-{
-    return test::isNear (actual, juce::Colour (argb), tolerance);
-}
-
 /** Rows of an image holding ink, top to bottom. */
 juce::Range<int> inkRows (const juce::Image& image)
 {
@@ -94,11 +89,11 @@ TEST_F (TextControlDrawingTest, ComboBodiesAndArrowsInLightAndHeaderColours)
         auto& box = combo (120, 30, { { propertyKeys::headerControl, c.header } });
         const auto image = test::renderToImage (120, 30, 1.0f, [&] (juce::Graphics& g) { lookAndFeel.drawComboBox (g, 120, 30, false, 0, 0, 0, 0, box); });
 
-        EXPECT_TRUE (isColour (image.getPixelAt (40, 15), juce::Colour (c.bodyTop).interpolatedWith (juce::Colour (c.bodyBottom), 0.5f).getARGB(), 3));
+        EXPECT_TRUE (test::isColour (image.getPixelAt (40, 15), juce::Colour (c.bodyTop).interpolatedWith (juce::Colour (c.bodyBottom), 0.5f).getARGB(), 3));
         // The chevron from (99.5, 13) through its tip at (104, 17.5) to (108.5, 13).
-        EXPECT_TRUE (isColour (image.getPixelAt (104, 17), c.arrow, 60));
-        EXPECT_TRUE (isColour (image.getPixelAt (100, 13), c.arrow, 90));
-        EXPECT_FALSE (isColour (image.getPixelAt (104, 12), c.arrow, 90));
+        EXPECT_TRUE (test::isColour (image.getPixelAt (104, 17), c.arrow, 60));
+        EXPECT_TRUE (test::isColour (image.getPixelAt (100, 13), c.arrow, 90));
+        EXPECT_FALSE (test::isColour (image.getPixelAt (104, 12), c.arrow, 90));
     }
 
     // Absent and false draw alike but are different entries.
@@ -161,7 +156,7 @@ TEST_F (TextControlDrawingTest, TextEditorDrawsItsOwnColoursAndNoInvisibleOutlin
         lookAndFeel.drawTextEditorOutline (g, 160, 30, editor);
     });
 
-    EXPECT_TRUE (isColour (image.getPixelAt (80, 15), 0xfffbf9f5, 0));
+    EXPECT_TRUE (test::isColour (image.getPixelAt (80, 15), 0xfffbf9f5, 0));
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);   // rounded corner
     EXPECT_EQ (cache.getNumEntries(), 1u);                // the background only
 
@@ -188,7 +183,7 @@ TEST_F (TextControlDrawingTest, ValuePillKeepsItsColourWhileTheTextDims)
     const auto on = test::renderComponent (enabled);
     const auto off = test::renderComponent (disabled);
 
-    EXPECT_TRUE (isColour (on.getPixelAt (5, 13), 0xb2e8e3dc, 2)) << on.getPixelAt (5, 13).toDisplayString (true);
+    EXPECT_TRUE (test::isColour (on.getPixelAt (5, 13), 0xb2e8e3dc, 2)) << on.getPixelAt (5, 13).toDisplayString (true);
     EXPECT_EQ (on.getPixelAt (5, 13), off.getPixelAt (5, 13));
     EXPECT_EQ (on.getPixelAt (0, 0).getAlpha(), 0);
 

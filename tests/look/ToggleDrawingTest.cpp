@@ -39,11 +39,6 @@ private:
     std::vector<std::unique_ptr<juce::ToggleButton>> toggles;
 };
 
-bool isColour (juce::Colour actual, juce::uint32 argb)
-{
-    return test::isNear (actual, juce::Colour (argb), 6);
-}
-
 TEST_F (ToggleDrawingTest, StyleFollowsPropertiesThenHeight)
 {
     struct Case
@@ -128,8 +123,8 @@ TEST_F (ToggleDrawingTest, FavouriteStarColoursFollowStateHeaderAndEnabled)
 
         // Only the star: the icon through the cache, without the button face.
         const auto image = test::renderToImage (40, 40, 1.0f, [&] (juce::Graphics& g) { paintFavouriteStar (g, star); });
-        EXPECT_GT (test::countPixels (image, image.getBounds(), [&] (juce::Colour px) { return isColour (px, c.colour); }), 10);
-        EXPECT_EQ (isColour (image.getPixelAt (20, 21), c.colour), c.filled);
+        EXPECT_GT (test::countPixels (image, image.getBounds(), [&] (juce::Colour px) { return test::isColour (px, c.colour); }), 10);
+        EXPECT_EQ (test::isColour (image.getPixelAt (20, 21), c.colour), c.filled);
     }
 }
 
@@ -151,7 +146,7 @@ TEST_F (ToggleDrawingTest, FreezeLabelKeepsStepWithTheSnowflake)
     auto& disabled = toggle ({}, 110, 34, false, { { propertyKeys::snowflakeButton, true } });
     disabled.setEnabled (false);
 
-    const auto isGrey = [] (juce::Colour c) { return isColour (c, 0xffaaa59d); };
+    const auto isGrey = [] (juce::Colour c) { return test::isColour (c, 0xffaaa59d); };
     const juce::Rectangle<int> flake (6, 7, 20, 20), label (30, 8, 76, 18);
 
     const auto on = render (enabled);
@@ -171,7 +166,7 @@ TEST_F (ToggleDrawingTest, HeaderToggleHasAStatusLightAndLightText)
 
     // The light at (14, 13.5, 7, 7) and the text on the dark face.
     EXPECT_TRUE (test::isAccent (on.getPixelAt (17, 17)));
-    EXPECT_TRUE (isColour (off.getPixelAt (17, 17), 0xff6f6a64));
+    EXPECT_TRUE (test::isColour (off.getPixelAt (17, 17), 0xff6f6a64));
     EXPECT_GT (test::countPixels (on, { 30, 6, 66, 22 }, test::isLight), 20);
     EXPECT_LT (on.getPixelAt (60, 3).getPerceivedBrightness(), 0.25f);
 }
@@ -180,7 +175,7 @@ TEST_F (ToggleDrawingTest, AutoToggleUsesTheButtonFaceAndBoldInk)
 {
     const auto on = render (toggle ("EXTEND LOOP", 110, 30, true, { { propertyKeys::autoStutterButton, true } }));
 
-    EXPECT_TRUE (isColour (on.getPixelAt (6, 15), 0xfffbdfca));   // warm "on" face, midway down
+    EXPECT_TRUE (test::isColour (on.getPixelAt (6, 15), 0xfffbdfca));   // warm "on" face, midway down
     EXPECT_GT (test::countPixels (on, { 4, 4, 102, 22 }, test::isInk), 40);
 }
 
