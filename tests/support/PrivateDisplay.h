@@ -23,6 +23,9 @@ public:
     /** ":<number>", or empty when no server runs. */
     const std::string& getDisplayName() const noexcept { return displayName; }
 
+    /** The server's process, or -1 when none was started. */
+    pid_t getProcessId() const noexcept { return serverProcess; }
+
     /** Ends the server with SIGTERM and waits for it, so that it removes its
         lock file and socket; SIGKILL only if it has not gone after a while. */
     void stop();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 namespace ruvello::test
 {
 
@@ -20,11 +22,20 @@ TEST (XvfbServer, StopsGentlyAndLeavesNoSocketOrLockFile)
     const juce::File socket ("/tmp/.X11-unix/X" + number);
     EXPECT_TRUE (socket.exists());
 
+    const auto process = server.getProcessId();
     server.stop();
 
     EXPECT_TRUE (server.getDisplayName().empty());
-    EXPECT_FALSE (lockFile.exists());
-    EXPECT_FALSE (socket.exists());
+    EXPECT_EQ (kill (process, 0), -1) << "the server has ended and been waited for";
+
+    // Other test processes start servers all the time, and one of them may
+    // already have taken the freed number: what is there must not be ours.
+    EXPECT_NE (lockFile.loadFileAsString().trim().getIntValue(), (int) process);
+
+    if (socket.exists())
+    {
+        EXPECT_TRUE (lockFile.exists()) << "a socket without a server was left behind";
+    }
 }
 
 } // namespace ruvello::test
