@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh
 scripts/configure-and-build.sh build Release -- Ruvello_Standalone Ruvello_VST3
 
-exec build/Ruvello_artefacts/Release/Standalone/Ruvello
+exec scripts/start-standalone.sh build
