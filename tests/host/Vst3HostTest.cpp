@@ -5,10 +5,16 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
+#include "WindowPixels.h"
+#include "editor/EditorLayout.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -177,6 +183,78 @@ namespace
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
     }
+
+    /** Runs the host's message loop until the condition holds, for at most
+        about ten seconds; true when it held. */
+    template <typename Condition>
+    bool pumpHostMessagesUntil (Condition&& isDone)
+    {
+        for (int step = 0; step < 500; ++step)
+        {
+            if (isDone())
+                return true;
+
+            pumpHostMessages (20);
+        }
+
+        return isDone();
+    }
+
+    /** A host window the plug-in's view attaches to, on the desktop until
+        closed. */
+    class EditorWindow
+    {
+    public:
+        EditorWindow (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft)
+            : editor (plugin.createEditorIfNeeded())
+        {
+            if (editor == nullptr)
+                return;
+
+            window.setOpaque (true);
+            window.setBounds (topLeft.x, topLeft.y, juce::jmax (1, editor->getWidth()), juce::jmax (1, editor->getHeight()));
+            window.addAndMakeVisible (*editor);
+            window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            window.setVisible (true);
+        }
+
+        ~EditorWindow() { close(); }
+
+        juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
+        /** The window's X window. */
+        unsigned long getNativeWindow() const
+        {
+            auto* peer = window.getPeer();
+            return peer != nullptr ? static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle())) : 0;
+        }
+
+        /** Resizes the view as a host's resizable window does. */
+        void setSize (int width, int height)
+        {
+            editor->setSize (width, height);
+            window.setSize (width, height);
+        }
+
+        /** Deletes the plug-in's view as a host does when the user closes it. */
+        void close()
+        {
+            if (editor == nullptr)
+                return;
+
+            deliverPendingHostMessages();
+            window.removeChildComponent (editor.get());
+            editor.reset();
+            window.removeFromDesktop();
+        }
+
+        EditorWindow (const EditorWindow&) = delete;
+        EditorWindow& operator= (const EditorWindow&) = delete;
+
+    private:
+        juce::Component window;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
 }
 
 TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
@@ -190,16 +268,9 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE (round);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        EditorWindow window (*plugin, { 30, 30 });
+        const auto* editor = window.getEditor();
         ASSERT_NE (editor, nullptr);
-
-        // A host window the plug-in's view attaches to.
-        juce::Component window;
-        window.setOpaque (true);
-        window.setBounds (30, 30, juce::jmax (1, editor->getWidth()), juce::jmax (1, editor->getHeight()));
-        window.addAndMakeVisible (*editor);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
         pumpHostMessages (150);
 
         EXPECT_GE (editor->getWidth(), 775);
@@ -207,18 +278,97 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
         EXPECT_LE (editor->getWidth(), 1375);
         EXPECT_LE (editor->getHeight(), 950);
 
-        editor->setSize (1100, 700);
         window.setSize (1100, 700);
         pumpHostMessages (100);
 
-        deliverPendingHostMessages();
-        window.removeChildComponent (editor.get());
-        editor.reset();
-        window.removeFromDesktop();
+        window.close();
         pumpHostMessages (50);
     }
 
     plugin->releaseResources();
+}
+
+namespace
+{
+    /** The MIX control's rectangle in a window of the given size: its design
+        rectangle stretched per axis, which holds it at any proportions. */
+    juce::Rectangle<int> findMixArea (int width, int height)
+    {
+        using namespace ruvello::editor;
+        const auto r = centredDesignRects[static_cast<size_t> (Placed::mixKnob)];
+        const auto sx = (float) width / designWidth;
+        const auto sy = (float) height / designHeight;
+        return juce::Rectangle<float> (r.x * sx, r.y * sy, r.width * sx, r.height * sy).getSmallestIntegerContainer()
+            .getIntersection ({ width, height });
+    }
+
+    /** More than one colour: something is drawn there. */
+    bool isDrawn (const std::vector<std::uint32_t>& pixels)
+    {
+        return std::adjacent_find (pixels.begin(), pixels.end(), std::not_equal_to<>()) != pixels.end();
+    }
+}
+
+// A host gives every editor the same run loop; closing one editor must leave
+// the plug-in's events attached to it while another editor is open.
+TEST_F (Vst3Host, AnOpenEditorFollowsTheHostAfterAnotherInstancesEditorCloses)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    auto* firstMix = findParameter (*first, "Mix");
+    auto* secondMix = findParameter (*second, "Mix");
+    ASSERT_NE (firstMix, nullptr);
+    ASSERT_NE (secondMix, nullptr);
+    ignoreXErrors();
+
+    // The second window is shown last, so it lies on top where they overlap.
+    EditorWindow firstWindow (*first, { 0, 0 });
+    EditorWindow secondWindow (*second, { 200, 380 });
+    ASSERT_NE (firstWindow.getEditor(), nullptr);
+    ASSERT_NE (secondWindow.getEditor(), nullptr);
+
+    const ruvello::test::WindowPixels screen;
+    const auto readMix = [&screen] (const EditorWindow& window)
+    {
+        const auto* editor = window.getEditor();
+        const auto area = findMixArea (editor->getWidth(), editor->getHeight());
+        return screen.read (window.getNativeWindow(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    };
+
+    using Picture = std::vector<std::uint32_t>;
+
+    // Both editors drawn, showing the same and not the given picture.
+    const auto bothShowOtherThan = [&] (const Picture& notThis, Picture& shown)
+    {
+        shown = readMix (firstWindow);
+        return isDrawn (shown) && shown != notThis && readMix (secondWindow) == shown;
+    };
+
+    const auto secondShows = [&] (const Picture& picture) { return readMix (secondWindow) == picture; };
+
+    // With both editors open, both follow the host (and this test sees them).
+    Picture atStart, atNewValue;
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return bothShowOtherThan ({}, atStart); }))
+        << "the two editors never showed the same MIX control";
+
+    const auto startValue = secondMix->getValue();
+    const auto newValue = startValue > 0.5f ? 0.2f : 0.8f;
+    firstMix->setValueNotifyingHost (newValue);
+    secondMix->setValueNotifyingHost (newValue);
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return bothShowOtherThan (atStart, atNewValue); }))
+        << "with both editors open, the MIX controls never showed the value the host set";
+
+    firstWindow.close();
+
+    secondMix->setValueNotifyingHost (startValue);
+    EXPECT_TRUE (pumpHostMessagesUntil ([&] { return secondShows (atStart); }))
+        << "after the other editor closed, the open editor no longer showed the host's MIX (back to its start)";
+
+    secondMix->setValueNotifyingHost (newValue);
+    EXPECT_TRUE (pumpHostMessagesUntil ([&] { return secondShows (atNewValue); }))
+        << "after the other editor closed, the open editor no longer showed the host's MIX (the new value)";
 }
 
 TEST_F (Vst3Host, NamesEveryProgramOfEveryList)
