@@ -112,6 +112,14 @@ namespace
         slider.repaint();
     }
 
+    /** Sets a typed or chosen value as one host gesture, begun and ended as a
+        drag's: hosts record touch automation and undo steps from them. */
+    void setValueAsGesture (juce::Slider& slider, double value)
+    {
+        const juce::Slider::ScopedDragNotification gesture (slider);
+        slider.setValue (value, juce::sendNotificationSync);
+    }
+
     void setUpValueLabelColours (juce::Label& label, juce::Colour text)
     {
         label.setColour (juce::Label::textColourId, text);
@@ -518,11 +526,11 @@ void ParameterKnob::applyTypedValue()
             double index = 0.0;
 
             if (findTypedChoice (text, index))
-                mainSlider.setValue (index, juce::sendNotificationSync);
+                setValueAsGesture (mainSlider, index);
         }
         else
         {
-            mainSlider.setValue (text.getDoubleValue(), juce::sendNotificationSync);
+            setValueAsGesture (mainSlider, text.getDoubleValue());
         }
     }
 
@@ -534,7 +542,7 @@ void ParameterKnob::applyTypedMixValue()
     const auto text = cleanTypedText (mixValueLabel.getText());
 
     if (hasDigit (text))
-        localMixSlider.setValue (text.getDoubleValue(), juce::sendNotificationSync);
+        setValueAsGesture (localMixSlider, text.getDoubleValue());
 
     mixValueLabel.setText (formatMixValue (localMixSlider.getValue()), juce::dontSendNotification);
 }
@@ -579,21 +587,12 @@ void ParameterKnob::applySuggestedValue (bool forMix, double value)
     auto& label = forMix ? mixValueLabel : valueLabel;
     auto& slider = forMix ? localMixSlider : mainSlider;
 
-    if (auto* editor = label.getCurrentTextEditor())
-    {
-        const auto text = forMix ? formatMixValue (value)
-                                 : (getBoolProperty (slider, propertyKeys::choiceValueDisplay)
-                                        ? slider.getTextFromValue (value)
-                                        : juce::String (value, decimals) + suffix);
-        editor->setText (text, false);
-    }
-
-    slider.setValue (value, juce::sendNotificationSync);
-
-    // The editor's text is the value's own, so the typed-entry handler
-    // arrives at the same value.
+    // The chosen value replaces whatever was typed: the field closes without
+    // applying its text, so the host hears the one value in one gesture.
     if (label.isBeingEdited())
-        label.hideEditor (false);
+        label.hideEditor (true);
+
+    setValueAsGesture (slider, value);
 }
 
 //==============================================================================
