@@ -112,6 +112,15 @@ namespace
         slider.repaint();
     }
 
+    /** The one value field that may be open, in any knob of any window: the
+        keyboard focus belongs to the process, and so does the modal state
+        that a field's label takes while it opens. */
+    juce::Component::SafePointer<juce::Label>& openValueField()
+    {
+        static juce::Component::SafePointer<juce::Label> field;
+        return field;
+    }
+
     /** Sets a typed or chosen value as one host gesture, begun and ended as a
         drag's: hosts record touch automation and undo steps from them. */
     void setValueAsGesture (juce::Slider& slider, double value)
@@ -403,6 +412,25 @@ void ParameterKnob::prepareEditor (juce::Label& label, WheelStepSlider& slider, 
 
     if (editor == nullptr)
         return;
+
+    // A field still open elsewhere (Tab brought the focus here) ends as a
+    // click elsewhere ends it, its text applied. Its own focus-loss message
+    // would come too late: it would find this label modal and leave the
+    // field open.
+    auto& open = openValueField();
+
+    if (open != nullptr && open.getComponent() != &label && open->isBeingEdited())
+        open->hideEditor (false);
+
+    open = &label;
+
+    // JUCE's label keeps its editor when the focus leaves while another
+    // component is modal; a field without the focus would then be stuck.
+    editor->onFocusLost = [&label]
+    {
+        if (! label.hasKeyboardFocus (true))
+            label.hideEditor (false);
+    };
 
     editor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
     removeFollowDisplay (slider);

@@ -74,6 +74,13 @@ void typeIntoField (juce::Label& field, const juce::String& text, const juce::Ke
     pressOnWindow (field, endingKey);
 }
 
+/** The field holds the keyboard focus, so it takes keys and Escape. */
+bool hasFocus (const juce::Label& field)
+{
+    auto* editor = field.getCurrentTextEditor();
+    return editor != nullptr && editor->hasKeyboardFocus (true);
+}
+
 /** Leaves no open field (and so no modal state) to the next case. */
 void closeOpenFields (juce::Component& root)
 {
@@ -93,6 +100,152 @@ AdvancedSettingsPanel* clickOpenSettings (RuvelloAudioProcessorEditor& e, Parame
 
     auto* overlay = dynamic_cast<AdvancedSettingsOverlay*> (e.callOuts.back()->box.getChildComponent (0));
     return overlay != nullptr ? dynamic_cast<AdvancedSettingsPanel*> (&overlay->getPanel()) : nullptr;
+}
+
+TEST (ParameterKnobFieldFocus, TabFromAMainKnobsFieldAppliesItAndOnlyTheNextFieldIsOpen)
+{
+    // However the field that Tab opened ends, none is left behind, and a
+    // later click applies nothing of the first field again.
+    struct Case
+    {
+        const char* name;
+        const char* typedIntoNext;
+        juce::KeyPress endingKey;
+        float gateMixAfter;
+    };
+
+    const Case cases[] = {
+        { "Return", "30", returnPress, 30.0f },
+        { "Escape", "30", escapePress, 100.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorFixture f;
+        auto& e = f.openEditorSized (950, 630);
+        f.showOnDesktop();
+        e.setEffectPage (0);
+        f.setValue (ids::gate, 100.0f);
+        f.setValue (ids::gateMix, 100.0f);
+
+        clickOpenField (e.gateKnob.valueLabel);
+        ASSERT_TRUE (hasFocus (e.gateKnob.valueLabel));
+        typeOnWindow (e, "44");
+        pressOnWindow (e, tabPress);
+
+        EXPECT_NEAR (f.value (ids::gate), 44.0f, 1.0e-3f);
+        EXPECT_FALSE (e.gateKnob.valueLabel.isBeingEdited());
+        EXPECT_EQ (e.gateKnob.valueLabel.getText(), "44.0%");
+
+        const auto open = findOpenFields (e);
+        ASSERT_EQ (open.size(), 1u);
+        EXPECT_EQ (open[0], &e.gateKnob.mixValueLabel);
+        EXPECT_TRUE (hasFocus (*open[0]));
+        EXPECT_TRUE (e.valueSuggestions.isVisible()) << "the new field offers its own list";
+
+        typeOnWindow (e, c.typedIntoNext);
+        pressOnWindow (e, c.endingKey);
+
+        EXPECT_TRUE (findOpenFields (e).empty());
+        EXPECT_NEAR (f.value (ids::gateMix), c.gateMixAfter, 1.0e-3f);
+
+        // The host moves GATE meanwhile: a field left behind would put 44 back.
+        f.setValue (ids::gate, 60.0f);
+        UserInput::click (e.titleLabel);
+        EXPECT_NEAR (f.value (ids::gate), 60.0f, 1.0e-3f);
+        EXPECT_NEAR (f.value (ids::gateMix), c.gateMixAfter, 1.0e-3f);
+        closeOpenFields (e);
+    }
+}
+
+TEST (ParameterKnobFieldFocus, TabInsideASettingsPanelAppliesTheFieldAndOnlyTheNextFieldIsOpen)
+{
+    EditorFixture f;
+    auto& e = f.openEditorSized (950, 630);
+    f.showOnDesktop();
+    e.setEffectPage (0);
+    f.setValue (ids::gateAttack, 0.0f);
+    f.setValue (ids::gateRelease, 0.0f);
+
+    auto* panel = clickOpenSettings (e, e.gateKnob);
+    ASSERT_NE (panel, nullptr);
+    ASSERT_EQ (panel->knobs.size(), 2u);
+    auto& attack = panel->knobs[0]->valueLabel;
+    auto& release = panel->knobs[1]->valueLabel;
+
+    clickOpenField (attack);
+    ASSERT_TRUE (hasFocus (attack));
+    typeOnWindow (e, "12");
+    pressOnWindow (e, tabPress);
+
+    EXPECT_NEAR (f.value (ids::gateAttack), 12.0f, 0.05f);
+    EXPECT_FALSE (attack.isBeingEdited());
+
+    const auto open = findOpenFields (e);
+    ASSERT_EQ (open.size(), 1u);
+    EXPECT_EQ (open[0], &release);
+    EXPECT_TRUE (hasFocus (release));
+    EXPECT_TRUE (panel->suggestionPopup.isVisible()) << "the new field offers its own list";
+
+    typeOnWindow (e, "30");
+    pressOnWindow (e, returnPress);
+
+    EXPECT_TRUE (findOpenFields (e).empty());
+    EXPECT_NEAR (f.value (ids::gateRelease), 30.0f, 0.05f);
+    EXPECT_NEAR (f.value (ids::gateAttack), 12.0f, 0.05f);
+    ASSERT_EQ (e.callOuts.size(), 1u);
+    EXPECT_TRUE (e.callOuts[0]->box.isVisible()) << "Tab and Return keep the panel open";
+}
+
+TEST (ParameterKnobFieldFocus, FocusTakenByAModalWindowEndsTheFieldWithItsTextApplied)
+{
+    EditorFixture f;
+    auto& e = f.openEditorSized (950, 630);
+    f.showOnDesktop();
+    f.setValue (ids::smooth, 10.0f);
+
+    clickOpenField (e.smoothKnob.valueLabel);
+    ASSERT_TRUE (hasFocus (e.smoothKnob.valueLabel));
+    typeOnWindow (e, "25");
+
+    // A dialog of another window (another instance's, or the host's) takes the focus.
+    juce::TextEditor dialogField;
+    TestWindow dialog (dialogField, 200, 40);
+    dialog.enterModalState (false);
+    dialogField.grabKeyboardFocus();
+    deliverPendingMessages();
+    ASSERT_TRUE (dialogField.hasKeyboardFocus (false));
+
+    EXPECT_TRUE (findOpenFields (e).empty());
+    EXPECT_NEAR (f.value (ids::smooth), 25.0f, 1.0e-3f);
+    EXPECT_EQ (e.smoothKnob.valueLabel.getText(), "25.0 ms");
+    dialog.exitModalState (0);
+}
+
+TEST (ParameterKnobFieldFocus, AFieldOpenedInAnotherWindowEndsTheOpenOne)
+{
+    // Two instances of the plug-in in one host, each with its window open.
+    // (The second window opens after the typing: without a window manager,
+    // X gives the focus only to the newest window.)
+    EditorFixture first, second;
+    auto& a = first.openEditorSized (950, 630);
+    first.showOnDesktop();
+    first.setValue (ids::gate, 100.0f);
+
+    clickOpenField (a.gateKnob.valueLabel);
+    ASSERT_TRUE (hasFocus (a.gateKnob.valueLabel));
+    typeOnWindow (a, "44");
+
+    auto& b = second.openEditorSized (950, 630);
+    second.showOnDesktop();
+    clickOpenField (b.smoothKnob.valueLabel);
+
+    EXPECT_TRUE (findOpenFields (a).empty());
+    EXPECT_NEAR (first.value (ids::gate), 44.0f, 1.0e-3f);
+    ASSERT_EQ (findOpenFields (b).size(), 1u);
+    EXPECT_TRUE (hasFocus (b.smoothKnob.valueLabel));
+    closeOpenFields (b);
 }
 
 //==============================================================================
@@ -139,6 +292,9 @@ TEST (ParameterKnobFieldGestures, EachTypedOrChosenValueIsOneGesture)
     const EntryPath paths[] = {
         { "typed into GATE, Return", ids::gate,
           [] (auto& e) { typeIntoField (e.gateKnob.valueLabel, "44", returnPress); },
+          44.0f, 1 },
+        { "typed into GATE, Tab", ids::gate,
+          [] (auto& e) { typeIntoField (e.gateKnob.valueLabel, "44", tabPress); },
           44.0f, 1 },
         { "typed into SMOOTH, then a click elsewhere", ids::smooth,
           [] (auto& e)
