@@ -112,6 +112,23 @@ namespace
         slider.repaint();
     }
 
+    /** The one value field that may be open, in any knob of any window: the
+        keyboard focus belongs to the process, and so does the modal state
+        that a field's label takes while it opens. */
+    juce::Component::SafePointer<juce::Label>& openValueField()
+    {
+        static juce::Component::SafePointer<juce::Label> field;
+        return field;
+    }
+
+    /** Sets a typed or chosen value as one host gesture, begun and ended as a
+        drag's: hosts record touch automation and undo steps from them. */
+    void setValueAsGesture (juce::Slider& slider, double value)
+    {
+        const juce::Slider::ScopedDragNotification gesture (slider);
+        slider.setValue (value, juce::sendNotificationSync);
+    }
+
     void setUpValueLabelColours (juce::Label& label, juce::Colour text)
     {
         label.setColour (juce::Label::textColourId, text);
@@ -396,6 +413,25 @@ void ParameterKnob::prepareEditor (juce::Label& label, WheelStepSlider& slider, 
     if (editor == nullptr)
         return;
 
+    // A field still open elsewhere (Tab brought the focus here) ends as a
+    // click elsewhere ends it, its text applied. Its own focus-loss message
+    // would come too late: it would find this label modal and leave the
+    // field open.
+    auto& open = openValueField();
+
+    if (open != nullptr && open.getComponent() != &label && open->isBeingEdited())
+        open->hideEditor (false);
+
+    open = &label;
+
+    // JUCE's label keeps its editor when the focus leaves while another
+    // component is modal; a field without the focus would then be stuck.
+    editor->onFocusLost = [&label]
+    {
+        if (! label.hasKeyboardFocus (true))
+            label.hideEditor (false);
+    };
+
     editor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
     removeFollowDisplay (slider);
 
@@ -518,11 +554,11 @@ void ParameterKnob::applyTypedValue()
             double index = 0.0;
 
             if (findTypedChoice (text, index))
-                mainSlider.setValue (index, juce::sendNotificationSync);
+                setValueAsGesture (mainSlider, index);
         }
         else
         {
-            mainSlider.setValue (text.getDoubleValue(), juce::sendNotificationSync);
+            setValueAsGesture (mainSlider, text.getDoubleValue());
         }
     }
 
@@ -534,7 +570,7 @@ void ParameterKnob::applyTypedMixValue()
     const auto text = cleanTypedText (mixValueLabel.getText());
 
     if (hasDigit (text))
-        localMixSlider.setValue (text.getDoubleValue(), juce::sendNotificationSync);
+        setValueAsGesture (localMixSlider, text.getDoubleValue());
 
     mixValueLabel.setText (formatMixValue (localMixSlider.getValue()), juce::dontSendNotification);
 }
@@ -579,21 +615,12 @@ void ParameterKnob::applySuggestedValue (bool forMix, double value)
     auto& label = forMix ? mixValueLabel : valueLabel;
     auto& slider = forMix ? localMixSlider : mainSlider;
 
-    if (auto* editor = label.getCurrentTextEditor())
-    {
-        const auto text = forMix ? formatMixValue (value)
-                                 : (getBoolProperty (slider, propertyKeys::choiceValueDisplay)
-                                        ? slider.getTextFromValue (value)
-                                        : juce::String (value, decimals) + suffix);
-        editor->setText (text, false);
-    }
-
-    slider.setValue (value, juce::sendNotificationSync);
-
-    // The editor's text is the value's own, so the typed-entry handler
-    // arrives at the same value.
+    // The chosen value replaces whatever was typed: the field closes without
+    // applying its text, so the host hears the one value in one gesture.
     if (label.isBeingEdited())
-        label.hideEditor (false);
+        label.hideEditor (true);
+
+    setValueAsGesture (slider, value);
 }
 
 //==============================================================================
