@@ -24,8 +24,8 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
     {
         field->setInputRestrictions (maxPresetNameLength, {});
 
+        // The field asks for the focus once the dialog is on the screen, not here.
         stylePresetNameField (*field);
-        field->grabKeyboardFocus();
     }
 
     addConfirmAndCancel (*dialog, "Save");
