@@ -24,8 +24,10 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
     {
         field->setInputRestrictions (maxPresetNameLength, {});
 
-        // The field asks for the focus once the dialog is on the screen, not here.
         stylePresetNameField (*field);
+
+        // The field asks for the keyboard focus once the dialog is on the
+        // screen (the caller's step), never here.
     }
 
     addConfirmAndCancel (*dialog, "Save");

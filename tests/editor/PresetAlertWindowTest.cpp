@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 namespace
 {
@@ -290,15 +291,15 @@ namespace
         }
     }
 
-    /** Every child's bounds, in child order, after the window's own. */
-    juce::Array<juce::Rectangle<int>> dialogLayout (const juce::Component& dialog)
+    /** The window's bounds, then every child's in child order, as text. */
+    std::string dialogLayout (const juce::Component& dialog)
     {
-        juce::Array<juce::Rectangle<int>> layout { dialog.getBounds() };
+        juce::StringArray layout { dialog.getBounds().toString() };
 
         for (auto* child : dialog.getChildren())
-            layout.add (child->getBounds());
+            layout.add (child->getBounds().toString());
 
-        return layout;
+        return layout.joinIntoString ("; ").toStdString();
     }
 
     TEST (PresetAlertWindow, AnOpenDialogKeepsItsSizeAndLayoutWhenItsLookAndFeelChanges)
