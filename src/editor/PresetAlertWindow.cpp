@@ -61,6 +61,19 @@ void PresetAlertWindow::resized()
     layoutControls (*this);
 }
 
+void PresetAlertWindow::lookAndFeelChanged()
+{
+    // What JUCE's alert window takes from a new look-and-feel, without its
+    // layout pass; the drop shadow stays off as the dialog is not opaque.
+    const auto windowFlags = getLookAndFeel().getAlertBoxWindowFlags();
+    setUsingNativeTitleBar ((windowFlags & juce::ComponentPeer::windowHasTitleBar) != 0);
+    setDropShadowEnabled (false);
+
+    placeTexts();
+    layoutControls (*this);
+    repaint();
+}
+
 void PresetAlertWindow::paint (juce::Graphics& g)
 {
     getSharedLookAndFeel().getImageCache().drawCached (g, getLocalBounds(), backgroundKey,

@@ -30,6 +30,11 @@ public:
     /** Places the title, the message and the controls; JUCE's own layout is not run. */
     void resized() override;
 
+    /** Keeps the window's size and layout: JUCE's alert window would size and
+        lay itself out afresh, and any change of a default look-and-feel
+        reaches every open window. */
+    void lookAndFeelChanged() override;
+
     //==============================================================================
     /** A dialog built while the shared look-and-feel is JUCE's default (the
         previous default is restored right after), then styled with message. */

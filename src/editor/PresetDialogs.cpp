@@ -25,7 +25,9 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
         field->setInputRestrictions (maxPresetNameLength, {});
 
         stylePresetNameField (*field);
-        field->grabKeyboardFocus();
+
+        // The field asks for the keyboard focus once the dialog is on the
+        // screen (the caller's step), never here.
     }
 
     addConfirmAndCancel (*dialog, "Save");

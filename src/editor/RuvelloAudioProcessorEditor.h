@@ -108,6 +108,12 @@ public:
         keeps it in callOuts; nullptr when nothing was opened. */
     juce::CallOutBox* launchCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area);
 
+    /** Closes what is open over the window as a click outside it would: the
+        settings call-outs and the preset browser (drags on their sliders
+        ended), then value fields and the suggestion list through the click
+        listener. Run when the window's size changes, since nothing re-places them. */
+    void closeWhatIsOpenOverTheWindow();
+
     //==============================================================================
     // Timer steps
 
@@ -242,6 +248,9 @@ private:
 
     /** Ends a slider drag in progress so the parameter's gesture is ended. */
     static void endSliderDrags (juce::Component& c);
+
+    /** The size the layout last ran for; empty before the first. */
+    juce::Rectangle<int> laidOutArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RuvelloAudioProcessorEditor)
 };

@@ -118,6 +118,36 @@ void RuvelloAudioProcessorEditor::showAutoStutterSettings()
     }
 }
 
+void RuvelloAudioProcessorEditor::closeWhatIsOpenOverTheWindow()
+{
+    // What a click outside a box does, at once: the box leaves its modal
+    // state with 0 (nothing confirmed) and hides; its owner deletes it later.
+    auto closeBox = [] (juce::CallOutBox& box)
+    {
+        if (! box.isVisible() && ! box.isCurrentlyModal (false))
+            return;
+
+        endSliderDrags (box);
+        box.exitModalState (0);
+        box.setVisible (false);
+    };
+
+    for (auto& callOut : callOuts)
+        if (callOut != nullptr)
+            closeBox (callOut->box);
+
+    if (auto* browser = presetSelector.getCurrentCallOut())
+        closeBox (*browser);
+
+    // A press on the window's background is a click outside every value
+    // field and the suggestion list; the click listener closes them.
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), {},
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, this, this, now, {}, now, 1, false);
+    mouseDown (press);
+}
+
 juce::CallOutBox* RuvelloAudioProcessorEditor::launchCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area)
 {
     callOuts.push_back (std::make_unique<OwnedCallOut> (std::move (content), area, this));

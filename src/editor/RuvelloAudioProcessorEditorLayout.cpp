@@ -32,6 +32,15 @@ void RuvelloAudioProcessorEditor::resized()
 {
     const auto width = getWidth();
     const auto height = getHeight();
+
+    if (laidOutArea != getLocalBounds())
+    {
+        if (! laidOutArea.isEmpty())
+            closeWhatIsOpenOverTheWindow();
+
+        laidOutArea = getLocalBounds();
+    }
+
     auto& state = processor.parameters.state;
     state.setProperty ("editorWidth", width, nullptr);
     state.setProperty ("editorHeight", height, nullptr);

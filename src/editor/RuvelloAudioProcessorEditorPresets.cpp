@@ -204,8 +204,9 @@ void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& init
                                                                        { finishSavePresetDialog (safeEditor, safeDialog, result); }),
                             false);
 
-    // Entering the modal state hands the focus to the first enabled button;
-    // the name is what the user types, so the field takes it back.
+    // Entering the modal state puts the dialog on the screen and hands the
+    // focus to the first enabled button; the name is what the user types, so
+    // the field takes the focus now (a component off the screen cannot).
     if (auto* field = shown->getTextEditor (PresetAlertWindow::nameFieldName))
         field->grabKeyboardFocus();
 }

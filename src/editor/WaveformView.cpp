@@ -24,6 +24,12 @@ namespace
         return range.convertTo0to1 (range.snapToLegalValue (0.0f));
     }
 
+    /** A named file that exists and is not a directory: something a drag can offer. */
+    bool isUsableExport (const juce::File& file)
+    {
+        return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+    }
+
     bool startJuceFileDrag (const juce::StringArray& uris)
     {
         return juce::DragAndDropContainer::performExternalDragDropOfFiles (uris, false, nullptr, nullptr);
@@ -166,7 +172,6 @@ void WaveformView::mouseExit (const juce::MouseEvent&)
 void WaveformView::mouseDown (const juce::MouseEvent& e)
 {
     dragExportStarted = false;
-    hasExportedThisPress = false;
     pressExport = juce::File();
 
     const auto zone = hitZone (e.position);
@@ -202,14 +207,12 @@ void WaveformView::mouseDrag (const juce::MouseEvent& e)
 
 void WaveformView::tryExternalDrag()
 {
-    // One file per press: later drag events of the press retry the drag with it.
-    if (! hasExportedThisPress)
-    {
-        hasExportedThisPress = true;
+    // At most one file per press: a written file is reused while its drag
+    // fails to start, and a failed export is asked for again on the next drag event.
+    if (! isUsableExport (pressExport))
         pressExport = exportCallback ? exportCallback() : juce::File();
-    }
 
-    if (pressExport.getFullPathName().isEmpty() || ! pressExport.existsAsFile())
+    if (! isUsableExport (pressExport))
         return;
 
     dragExportStarted = externalDrag ? externalDrag (juce::StringArray (fileUriForDrag (pressExport))) : false;

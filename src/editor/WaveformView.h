@@ -76,7 +76,6 @@ private:
 
     /** The file exported during this press, reused for the retries of the press. */
     juce::File pressExport;
-    bool hasExportedThisPress = false;
     ExternalDragFunction externalDrag;
 
     /** The open hand over the view, shared by every view. */

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+
 namespace
 {
     using namespace ruvello;
@@ -284,6 +289,91 @@ namespace
             EXPECT_EQ (result, c.result);
             EXPECT_FALSE (dialog->isCurrentlyModal());
         }
+    }
+
+    /** The window's bounds, then every child's in child order, as text. */
+    std::string dialogLayout (const juce::Component& dialog)
+    {
+        juce::StringArray layout { dialog.getBounds().toString() };
+
+        for (auto* child : dialog.getChildren())
+            layout.add (child->getBounds().toString());
+
+        return layout.joinIntoString ("; ").toStdString();
+    }
+
+    TEST (PresetAlertWindow, AnOpenDialogKeepsItsSizeAndLayoutWhenItsLookAndFeelChanges)
+    {
+        const juce::String deleteMessage = "Delete \"Warm\" permanently? This action cannot be undone.";
+
+        struct Kind
+        {
+            const char* name;
+            std::function<std::unique_ptr<PresetAlertWindow>()> make;
+            juce::Point<int> size;
+        };
+
+        const Kind kinds[] = {
+            { "open delete dialog", [&] { return editor::createDeletePresetDialog (deleteMessage); }, { 360, 180 } },
+            { "open save dialog", [] { return editor::createSavePresetDialog ("Night Drive"); }, { 360, 210 } },
+        };
+
+        struct Change
+        {
+            const char* name;
+            std::function<void (PresetAlertWindow&)> apply;
+        };
+
+        const Change changes[] = {
+            // Building one swaps JUCE's default look-and-feel for a moment, which every window hears of.
+            { "a delete dialog is built", [&] (PresetAlertWindow&) { editor::createDeletePresetDialog (deleteMessage); } },
+            { "a save dialog is built", [] (PresetAlertWindow&) { editor::createSavePresetDialog ("Other"); } },
+            { "its own look-and-feel is set anew", [] (PresetAlertWindow& dialog)
+              {
+                  juce::LookAndFeel_V4 other;
+                  dialog.setLookAndFeel (&other);
+                  dialog.setLookAndFeel (&getSharedLookAndFeel());
+              } },
+        };
+
+        for (const auto& kind : kinds)
+        {
+            for (const auto& change : changes)
+            {
+                SCOPED_TRACE (juce::String (kind.name) + ", " + change.name);
+                auto dialog = kind.make();
+                ASSERT_TRUE (dialog->isOnDesktop());
+                dialog->setVisible (true);
+
+                const auto before = dialogLayout (*dialog);
+                ASSERT_EQ (juce::Point<int> (dialog->getWidth(), dialog->getHeight()), kind.size);
+
+                for (auto* button : PresetAlertWindow::findButtons (*dialog))
+                    ASSERT_EQ (button->getY(), kind.size.y - 56);
+
+                change.apply (*dialog);
+                test::dispatchPendingMessages();
+
+                EXPECT_EQ (dialogLayout (*dialog), before);
+            }
+        }
+    }
+
+    TEST (PresetAlertWindow, TheSaveDialogsFieldAsksForTheFocusOnlyOnceTheDialogShows)
+    {
+        // JUCE's debug builds report a focus request from a component that is
+        // not on the screen as an assertion written to the error stream.
+        std::ostringstream errors;
+        auto* previous = std::cerr.rdbuf (errors.rdbuf());
+        auto dialog = editor::createSavePresetDialog ("Night Drive");
+        std::cerr.rdbuf (previous);
+
+        EXPECT_FALSE (juce::String (errors.str()).contains ("JUCE Assertion failure")) << errors.str();
+
+        auto* field = dialog->getTextEditor (PresetAlertWindow::nameFieldName);
+        ASSERT_NE (field, nullptr);
+        EXPECT_FALSE (dialog->isShowing());
+        EXPECT_FALSE (field->hasKeyboardFocus (false));
     }
 
     TEST (PresetAlertWindow, PaintsTexturedPaperWithTheFieldLabelAboveTheField)

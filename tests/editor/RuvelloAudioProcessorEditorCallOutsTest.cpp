@@ -4,6 +4,7 @@
 #include "editor/AdvancedSettingsOverlay.h"
 #include "editor/AdvancedSettingsPanel.h"
 #include "editor/AutoStutterSettingsPanel.h"
+#include "editor/BrowserTestSupport.h"
 #include "editor/DragHandCursor.h"
 #include "editor/FollowSettingsPanel.h"
 #include "editor/PanelTestSupport.h"
@@ -497,6 +498,142 @@ TEST (RuvelloAudioProcessorEditorCallOuts, AnIdleTickRendersNothingAnewBehindOrI
     EXPECT_EQ (e.lookAndFeel.getImageCache().getNumRenders(), windowRenders);
     EXPECT_EQ (editor::getSettingsChoiceLookAndFeel().getImageCache().getNumRenders(), choiceRenders);
     EXPECT_EQ (follow->getNumBackgroundRenders(), 1u);
+}
+
+} // namespace ruvello
+
+namespace ruvello
+{
+
+TEST (RuvelloAudioProcessorEditorCallOuts, AHostResizeClosesWhatIsOpenOverTheWindowAsAClickOutsideWould)
+{
+    enum class Opened
+    {
+        settingsPanel,
+        followPanel,
+        autoStutterBox,
+        presetBrowser,
+        suggestionsOfATypedValue,
+        pageChooser
+    };
+
+    struct Case
+    {
+        const char* name;
+        Opened opened;
+    };
+
+    const Case cases[] = {
+        { "REVERB settings, a knob held", Opened::settingsPanel },
+        { "PHASER Follow, a knob held", Opened::followPanel },
+        { "Auto Stutter box", Opened::autoStutterBox },
+        { "preset browser", Opened::presetBrowser },
+        { "GATE typed, its suggestions open", Opened::suggestionsOfATypedValue },
+        { "page chooser", Opened::pageChooser },
+    };
+
+    struct Resize
+    {
+        int fromWidth, fromHeight, toWidth, toHeight;
+    };
+
+    const Resize resizes[] = { { 1375, 950, 775, 525 }, { 775, 525, 1375, 950 } };
+
+    for (const auto& r : resizes)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (r.fromWidth) + " x " + juce::String (r.fromHeight)
+                          + " to " + juce::String (r.toWidth) + " x " + juce::String (r.toHeight));
+            test::EditorFixture f;
+            auto& e = f.openEditorSized (r.fromWidth, r.fromHeight);
+            f.showOnDesktop();
+
+            // The test ticks by hand, so nothing is pruned behind its back.
+            e.stopTimer();
+
+            test::ParameterGestureCounts gestures;
+            f.processor->addListener (&gestures);
+
+            juce::Component::SafePointer<juce::Component> shown;
+            juce::Slider* held = nullptr;
+
+            switch (c.opened)
+            {
+                case Opened::settingsPanel:
+                case Opened::followPanel:
+                {
+                    const auto isFollow = c.opened == Opened::followPanel;
+                    auto* box = open (e, isFollow ? followOpeners[8] : detailOpeners[9]);
+                    ASSERT_NE (box, nullptr);
+                    shown = box;
+                    auto* panel = shownPanel (*box);
+                    auto* detail = isFollow ? dynamic_cast<FollowSettingsPanel&> (*panel).rangePanel.get()
+                                            : dynamic_cast<AdvancedSettingsPanel*> (panel);
+                    held = &detail->knobs[0]->mainSlider;
+                    break;
+                }
+                case Opened::autoStutterBox:
+                    test::clickButton (e.stutterKnob.settingsButton);
+                    ASSERT_EQ (e.callOuts.size(), 1u);
+                    shown = &e.callOuts[0]->box;
+                    break;
+                case Opened::presetBrowser:
+                    e.presetSelector.showPopup();
+                    shown = e.presetSelector.getCurrentCallOut();
+                    break;
+                case Opened::suggestionsOfATypedValue:
+                    test::UserInput::click (e.gateKnob.valueLabel);
+                    test::pumpMessages (30);
+                    ASSERT_NE (e.gateKnob.valueLabel.getCurrentTextEditor(), nullptr);
+                    e.gateKnob.valueLabel.getCurrentTextEditor()->setText ("42", false);
+                    shown = &e.valueSuggestions;
+                    break;
+                case Opened::pageChooser:
+                    e.showEffectPageChooser();
+                    shown = &e.valueSuggestions;
+                    break;
+            }
+
+            ASSERT_NE (shown.getComponent(), nullptr);
+            ASSERT_TRUE (shown->isVisible());
+
+            if (held != nullptr)
+            {
+                held->mouseDown (test::makeMouseEvent (*held, held->getLocalBounds().getCentre()));
+                ASSERT_EQ (gestures.begun.size(), 1u);
+            }
+
+            const auto page = e.effectPage;
+            const auto gateBefore = f.value (ids::gate);
+
+            // The host sets the new size.
+            e.setSize (r.toWidth, r.toHeight);
+
+            EXPECT_FALSE (shown != nullptr && shown->isVisible());
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+            EXPECT_EQ (gestures.ended, gestures.begun);
+
+            // The boxes are deleted as closed ones are: the browser by its own
+            // modal callback, the settings call-outs by the window's next tick.
+            EXPECT_TRUE (test::runMessageLoopUntil ([&] { return e.presetSelector.getCurrentCallOut() == nullptr; }));
+            e.timerCallback();
+            EXPECT_TRUE (e.callOuts.empty());
+            EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+            // A click elsewhere applies a typed value; nothing else was confirmed.
+            EXPECT_FALSE (e.gateKnob.valueLabel.isBeingEdited());
+            EXPECT_NEAR (f.value (ids::gate), c.opened == Opened::suggestionsOfATypedValue ? 42.0f : gateBefore, 1.0e-3f);
+            EXPECT_EQ (e.effectPage, page);
+
+            // The window, at its new size, answers the next click.
+            f.showOnDesktop();
+            test::UserInput::click (e.nextPageButton);
+            EXPECT_EQ (e.effectPage, (page + 1) % 4);
+
+            f.processor->removeListener (&gestures);
+        }
+    }
 }
 
 } // namespace ruvello

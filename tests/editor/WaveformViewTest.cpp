@@ -285,13 +285,16 @@ namespace
     struct CountingExport
     {
         juce::File folder;
+        int failingCalls = 0;   // the first calls write nothing, as a full disk would
         int calls = 0;
 
         WaveformView::ExportFunction function()
         {
             return [this]
             {
-                ++calls;
+                if (++calls <= failingCalls)
+                    return juce::File();
+
                 auto file = folder.getNonexistentChildFile ("Ruvello_1-16_3", ".wav", false);
                 file.replaceWithText ("RIFF");
                 return file;
@@ -362,6 +365,51 @@ TEST_F (WaveformFixture, BodyDragExportsOncePerPressAndRetriesTheDragWithThatFil
             EXPECT_TRUE (uri.startsWith ("file:///"));
             EXPECT_TRUE (uri.contains ("Dragged%20Samples/Ruvello_1-16_3.wav"));
         }
+    }
+}
+
+TEST_F (WaveformFixture, AFailedExportIsAskedForAgainOnTheNextDragEventOfThePress)
+{
+    struct Case
+    {
+        const char* name;
+        int failingCalls;
+        int expectedExports;
+        bool expectedDrag;
+    };
+
+    // Six drag events past the threshold in one press.
+    const Case cases[] = {
+        { "fails once, then succeeds", 1, 2, true },
+        { "fails three times, then succeeds", 3, 4, true },
+        { "never succeeds: every drag event asks", 6, 6, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const test::TemporaryFolder temp { "ruvello-waveform-test" };
+        CountingExport exporter { temp.getFile(), c.failingCalls };
+        showSlice (100.0, false);
+
+        int dragCalls = 0;
+        WaveformView view (display, exporter.function(), fadeIn, fadeOut);
+        view.setExternalDragFunction ([&] (const juce::StringArray&) { ++dragCalls; return true; });
+        view.setSize (300, 100);
+
+        const juce::Point<float> down (150.0f, 50.0f);
+        view.mouseDown (mouseEventAt (view, down));
+
+        for (int i = 1; i <= 6; ++i)
+            view.mouseDrag (mouseEventAt (view, down.translated (5.0f * static_cast<float> (i), 0.0f), down, 1, true));
+
+        EXPECT_EQ (view.hasDragExportStarted(), c.expectedDrag);
+        view.mouseUp (mouseEventAt (view, down, down, 1, true));
+
+        EXPECT_EQ (exporter.calls, c.expectedExports);
+        EXPECT_EQ (dragCalls, c.expectedDrag ? 1 : 0);
+        EXPECT_EQ (temp.getFile().getNumberOfChildFiles (juce::File::findFiles), c.expectedDrag ? 1 : 0)
+            << "one press leaves at most one file";
     }
 }
 
