@@ -110,8 +110,9 @@ public:
 
     /** Closes what is open over the window as a click outside it would: the
         settings call-outs and the preset browser (drags on their sliders
-        ended), then value fields and the suggestion list through the click
-        listener. Run when the window's size changes, since nothing re-places them. */
+        ended), then value fields and the suggestion list as a press on the
+        window's background would. Run when the window's size changes, since
+        nothing re-places them. */
     void closeWhatIsOpenOverTheWindow();
 
     //==============================================================================
@@ -245,6 +246,11 @@ private:
     /** Sets a parameter to a plain value between begin and end gestures,
         only when its normalised value differs. */
     void setParameterWithGesture (const char* id, float plainValue);
+
+    /** What a left press on pressed does to what is open: the suggestion list
+        closes with nothing chosen and every value field not pressed ends,
+        its typed text applied. */
+    void closeValueFieldsOutside (juce::Component* pressed);
 
     /** Ends a slider drag in progress so the parameter's gesture is ended. */
     static void endSliderDrags (juce::Component& c);

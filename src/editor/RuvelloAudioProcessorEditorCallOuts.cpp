@@ -139,13 +139,9 @@ void RuvelloAudioProcessorEditor::closeWhatIsOpenOverTheWindow()
     if (auto* browser = presetSelector.getCurrentCallOut())
         closeBox (*browser);
 
-    // A press on the window's background is a click outside every value
-    // field and the suggestion list; the click listener closes them.
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), {},
-                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                                  0.0f, this, this, now, {}, now, 1, false);
-    mouseDown (press);
+    // As for a press on the window's background: typed values are applied,
+    // the suggestion list closes with nothing chosen.
+    closeValueFieldsOutside (this);
 }
 
 juce::CallOutBox* RuvelloAudioProcessorEditor::launchCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area)

@@ -114,6 +114,11 @@ void RuvelloAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     if (pressed == &valueSuggestions || valueSuggestions.isParentOf (pressed))
         return;
 
+    closeValueFieldsOutside (pressed);
+}
+
+void RuvelloAudioProcessorEditor::closeValueFieldsOutside (juce::Component* pressed)
+{
     valueSuggestions.dismiss();
 
     // An open value editor keeps its typed text when the user clicks elsewhere.
