@@ -337,6 +337,11 @@ void PresetLibrary::setUserPresetFavourite (const juce::String& userId, bool fav
 
 void PresetLibrary::setPresetFavourite (const juce::String& id, bool favourite)
 {
+    // The ids are stored joined with "|" and read back trimmed: a My preset
+    // file named by hand ("a|b.xml") would come back as another id, "Ua".
+    if (favourite && (id.containsChar ('|') || favouriteIdFromStoredPiece (id) != id))
+        return;
+
     auto favourites = getFavouritePresetIds();
     const auto position = favourites.indexOf (id);
 

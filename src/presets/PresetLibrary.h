@@ -95,7 +95,9 @@ public:
     void setUserPresetFavourite (const juce::String& userId, bool favourite);
 
     /** Adds an id at the end of the favourites or removes it; rewrites both
-        favourite properties either way. */
+        favourite properties either way. An id that the stored text would not
+        give back unchanged (one holding "|", ending in white space, or no
+        favourite at all) is never added, and then nothing is written. */
     void setPresetFavourite (const juce::String& id, bool favourite);
 
     //==============================================================================
