@@ -96,12 +96,13 @@ FavouritePresetComboBox::EntryList makeFactoryMenuEntries (PresetLibrary& librar
     const auto user = library.getSelectedUserPreset();
     const auto userPresets = library.getUserPresets();
     const auto names = PresetLibrary::getFactoryPresetNames();
+    const auto favourites = library.getFavourites();
 
     FavouritePresetComboBox::EntryList entries;
     entries.push_back ({ PresetLibrary::makeFactoryPresetId (cleanPresetIndex), names[cleanPresetIndex],
                          false, false, factory == cleanPresetIndex, false });
 
-    for (const auto& id : library.getFavouritePresetIds())
+    for (const auto& id : favourites.getIds())
     {
         if (PresetLibrary::isFactoryPresetId (id))
         {
@@ -123,7 +124,7 @@ FavouritePresetComboBox::EntryList makeFactoryMenuEntries (PresetLibrary& librar
     }
 
     for (int index = 0; index < numFactoryPresets; ++index)
-        if (index != cleanPresetIndex && ! library.isFactoryPresetFavourite (index))
+        if (index != cleanPresetIndex && ! favourites.isFactoryPresetFavourite (index))
             entries.push_back ({ PresetLibrary::makeFactoryPresetId (index), names[index], false, false, index == factory, true });
 
     return entries;
@@ -132,10 +133,11 @@ FavouritePresetComboBox::EntryList makeFactoryMenuEntries (PresetLibrary& librar
 FavouritePresetComboBox::EntryList makeUserMenuEntries (PresetLibrary& library)
 {
     const auto user = library.getSelectedUserPreset();
+    const auto favourites = library.getFavourites();
     FavouritePresetComboBox::EntryList entries;
 
     for (const auto& preset : library.getUserPresets())
-        entries.push_back ({ "U" + preset.id, preset.name, library.isUserPresetFavourite (preset.id), true, preset.id == user, true });
+        entries.push_back ({ "U" + preset.id, preset.name, favourites.isUserPresetFavourite (preset.id), true, preset.id == user, true });
 
     return entries;
 }

@@ -49,10 +49,11 @@ juce::String makeDeletePresetMessage (const UserPresetInfo* preset);
 /** The browser's factory list, built afresh from the library: Clean, then
     the favourites in their stored order (factory presets and listed My
     presets; others are skipped), then every other factory preset in table
-    order. Lists the user presets once. [message thread] */
+    order. Lists the user presets and reads the favourites once. [message thread] */
 FavouritePresetComboBox::EntryList makeFactoryMenuEntries (PresetLibrary& library);
 
-/** The browser's My presets list in the library's order. [message thread] */
+/** The browser's My presets list in the library's order. Reads the
+    favourites once. [message thread] */
 FavouritePresetComboBox::EntryList makeUserMenuEntries (PresetLibrary& library);
 
 /** Shows text in a combo box with nothing selected. juce::ComboBox::setText

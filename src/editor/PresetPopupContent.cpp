@@ -24,7 +24,7 @@ PresetPopupContent::PresetPopupContent (EntryProvider factory, EntryProvider use
       height (juce::jlimit (minHeight, maxHeightLimit, maxHeight)),
       imageCache (4194304, juce::Graphics::highResamplingQuality),
       selectAction (std::move (select)),
-      favouriteAction (std::move (favourite)),
+      favouriteAction (withStarsRefreshed (std::move (favourite))),
       deleteAction (std::move (remove))
 {
     viewport.setOpaque (false);
@@ -79,6 +79,36 @@ void PresetPopupContent::refreshEntries (bool force)
     factoryEntries = std::move (newFactory);
     userEntries = std::move (newUser);
     rebuildRows (force);
+}
+
+PresetPopupContent::IdAction PresetPopupContent::withStarsRefreshed (IdAction favourite)
+{
+    return [favourite = std::move (favourite), browser = juce::Component::SafePointer<PresetPopupContent> (this)] (const juce::String& id)
+    {
+        if (favourite)
+            favourite (id);
+
+        if (browser != nullptr)
+            browser->showListedStars();
+    };
+}
+
+void PresetPopupContent::showListedStars()
+{
+    refreshEntries (false);
+
+    // A card fills or empties its star when clicked; when the library refused
+    // the change the lists are unchanged, and only the cards are wrong.
+    const auto& shown = showingMyPresets ? userEntries : factoryEntries;
+
+    for (size_t i = 0; i < rows.size() && i < shown.size(); ++i)
+    {
+        if (rows[i]->getEntry().favourite != shown[i].favourite)
+        {
+            rebuildRows (false);
+            return;
+        }
+    }
 }
 
 void PresetPopupContent::rebuildRows (bool force)

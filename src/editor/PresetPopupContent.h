@@ -76,6 +76,11 @@ private:
     juce::Label emptyLabel;
     std::vector<std::unique_ptr<PresetMenuRow>> rows;
 
+    /** The cards' favourite action: the given one, after which the cards show
+        the stars as the lists then are. */
+    IdAction withStarsRefreshed (IdAction favourite);
+    void showListedStars();
+
     void timerCallback() override;
     void layoutHeaderAndViewport();
     static void paintBackground (juce::Graphics& g, juce::Rectangle<float> area);

@@ -232,16 +232,45 @@ juce::String PresetLibrary::userIdFromPresetId (const juce::String& id)
     return id.startsWithChar ('U') ? id.substring (1) : juce::String();
 }
 
-juce::StringArray PresetLibrary::getFavouritePresetIds() const
+void PresetLibrary::Favourites::add (const juce::String& id)
 {
-    juce::StringArray favourites;
+    if (lookup.insert (id).second)
+        ids.add (id);
+}
 
-    const auto keep = [&favourites] (const juce::String& id)
+bool PresetLibrary::Favourites::isFactoryPresetFavourite (int index) const
+{
+    return index != cleanFactoryPresetIndex && contains (makeFactoryPresetId (index));
+}
+
+bool PresetLibrary::Favourites::isUserPresetFavourite (const juce::String& userId) const
+{
+    return userId.isNotEmpty() && contains ("U" + userId);
+}
+
+juce::String PresetLibrary::favouriteIdFromStoredPiece (const juce::String& piece)
+{
+    const auto id = piece.trim();
+
+    // Kept in canonical form, so stars, removal and duplicates agree however
+    // the text was written.
+    if (isFactoryPresetId (id))
     {
-        if (! favourites.contains (id))
-            favourites.add (id);
-    };
+        const auto index = factoryPresetIndexFromId (id);
+        return canBeFavourite (index) ? makeFactoryPresetId (index) : juce::String();
+    }
 
+    // Any user id, not only the ones saving makes: the listing also shows
+    // files named by hand, and their stars must stay.
+    if (id.startsWithChar ('U') && id.length() > 1)
+        return id;
+
+    return {};
+}
+
+PresetLibrary::Favourites PresetLibrary::getFavourites() const
+{
+    Favourites favourites;
     const auto& state = parameters.state;
 
     if (state.hasProperty (favouritePresetOrderProperty))
@@ -251,23 +280,10 @@ juce::StringArray PresetLibrary::getFavouritePresetIds() const
 
         for (const auto& piece : pieces)
         {
-            const auto id = piece.trim();
+            const auto id = favouriteIdFromStoredPiece (piece);
 
-            // Kept in canonical form, so stars, removal and duplicates agree
-            // however the text was written.
-            if (isFactoryPresetId (id))
-            {
-                const auto index = factoryPresetIndexFromId (id);
-
-                if (canBeFavourite (index))
-                    keep (makeFactoryPresetId (index));
-            }
-            else if (id.startsWithChar ('U') && id.length() > 1)
-            {
-                // Any user id, not only the ones saving makes: the listing also
-                // shows files named by hand, and their stars must stay.
-                keep (id);
-            }
+            if (id.isNotEmpty())
+                favourites.add (id);
         }
 
         return favourites;
@@ -286,15 +302,20 @@ juce::StringArray PresetLibrary::getFavouritePresetIds() const
         const auto index = parseDigits (digits);
 
         if (canBeFavourite (index))
-            keep (makeFactoryPresetId (index));
+            favourites.add (makeFactoryPresetId (index));
     }
 
     return favourites;
 }
 
+juce::StringArray PresetLibrary::getFavouritePresetIds() const
+{
+    return getFavourites().getIds();
+}
+
 bool PresetLibrary::isFactoryPresetFavourite (int index) const
 {
-    return index != cleanFactoryPresetIndex && getFavouritePresetIds().contains (makeFactoryPresetId (index));
+    return getFavourites().isFactoryPresetFavourite (index);
 }
 
 void PresetLibrary::setFactoryPresetFavourite (int index, bool favourite)
@@ -305,7 +326,7 @@ void PresetLibrary::setFactoryPresetFavourite (int index, bool favourite)
 
 bool PresetLibrary::isUserPresetFavourite (const juce::String& userId) const
 {
-    return userId.isNotEmpty() && getFavouritePresetIds().contains ("U" + userId);
+    return getFavourites().isUserPresetFavourite (userId);
 }
 
 void PresetLibrary::setUserPresetFavourite (const juce::String& userId, bool favourite)
@@ -316,6 +337,11 @@ void PresetLibrary::setUserPresetFavourite (const juce::String& userId, bool fav
 
 void PresetLibrary::setPresetFavourite (const juce::String& id, bool favourite)
 {
+    // The ids are stored joined with "|" and read back trimmed: a My preset
+    // file named by hand ("a|b.xml") would come back as another id, "Ua".
+    if (favourite && (id.containsChar ('|') || favouriteIdFromStoredPiece (id) != id))
+        return;
+
     auto favourites = getFavouritePresetIds();
     const auto position = favourites.indexOf (id);
 

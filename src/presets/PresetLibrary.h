@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <unordered_set>
 #include <vector>
 
 namespace ruvello
@@ -60,6 +61,31 @@ public:
     /** The text after a leading "U", empty when there is none. */
     static juce::String userIdFromPresetId (const juce::String& id);
 
+    /** The favourites as read once from the stored text, for questions about
+        many presets: every reading parses the whole text, so a list of all
+        presets takes one reading and asks it. */
+    class Favourites final
+    {
+    public:
+        /** The favourites in their order, each id in its canonical form. */
+        const juce::StringArray& getIds() const noexcept { return ids; }
+
+        bool contains (const juce::String& id) const { return lookup.count (id) > 0; }
+        bool isFactoryPresetFavourite (int index) const;
+        bool isUserPresetFavourite (const juce::String& userId) const;
+
+    private:
+        friend class PresetLibrary;
+
+        /** Appends an id unless it is already there. */
+        void add (const juce::String& id);
+
+        juce::StringArray ids;
+        std::unordered_set<juce::String> lookup;
+    };
+
+    Favourites getFavourites() const;
+
     /** The favourites in their order, each id in its canonical form. */
     juce::StringArray getFavouritePresetIds() const;
 
@@ -69,7 +95,9 @@ public:
     void setUserPresetFavourite (const juce::String& userId, bool favourite);
 
     /** Adds an id at the end of the favourites or removes it; rewrites both
-        favourite properties either way. */
+        favourite properties either way. An id that the stored text would not
+        give back unchanged (one holding "|", ending in white space, or no
+        favourite at all) is never added, and then nothing is written. */
     void setPresetFavourite (const juce::String& id, bool favourite);
 
     //==============================================================================
@@ -98,6 +126,10 @@ public:
     const juce::File presetFolder;
 
 private:
+    /** The favourite id a piece of the stored order text stands for, in its
+        canonical form; empty when the piece is no favourite. */
+    static juce::String favouriteIdFromStoredPiece (const juce::String& piece);
+
     void setFavouritePresetOrder (const juce::StringArray& ids);
     void writeLegacyFavourites (const juce::Array<int>& indices);
     void selectUserPreset (const juce::String& userId);

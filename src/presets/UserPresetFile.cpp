@@ -4,8 +4,12 @@
 #include <limits>
 
 #if JUCE_LINUX
+ #include <cerrno>
  #include <dirent.h>
+ #include <sys/inotify.h>
  #include <sys/stat.h>
+ #include <sys/vfs.h>
+ #include <unistd.h>
 #endif
 
 namespace ruvello
@@ -135,14 +139,174 @@ bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& targ
     return temporary.overwriteTargetFileWithTemporary();
 }
 
+#if JUCE_LINUX
+/** An inotify watch on one folder. Only local file systems are watched: on a
+    network or FUSE file system a change made elsewhere sends no event. */
+class UserPresetListing::FolderWatch final
+{
+public:
+    FolderWatch() = default;
+    ~FolderWatch() { stop(); }
+
+    /** Watches folder unless it is watched already; false when it cannot be. */
+    bool watch (const juce::File& folder)
+    {
+        struct stat info;
+        const auto* path = folder.getFullPathName().toRawUTF8();
+
+        if (isWatching() && stat (path, &info) == 0 && info.st_dev == device && info.st_ino == inode)
+            return true;
+
+        stop();
+
+        if (! isOnLocalFileSystem (path))
+            return false;
+
+        descriptor = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+
+        if (descriptor < 0)
+            return false;
+
+        constexpr auto changes = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
+                               | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+        watchDescriptor = inotify_add_watch (descriptor, path, changes);
+
+        // Taken after the watch exists: a folder put in its place meanwhile
+        // differs from what the next question finds, or sent an event.
+        if (watchDescriptor < 0 || stat (path, &info) != 0)
+        {
+            stop();
+            return false;
+        }
+
+        device = info.st_dev;
+        inode = info.st_ino;
+        return true;
+    }
+
+    /** True when folder is still the watched folder and nothing in it changed
+        since the last question; takes the events reported meanwhile. */
+    bool isUnchanged (const juce::File& folder)
+    {
+        if (! isWatching())
+            return false;
+
+        struct stat info;
+
+        // A parent renamed or a link pointed elsewhere sends the folder no event.
+        if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || info.st_dev != device || info.st_ino != inode)
+        {
+            stop();
+            return false;
+        }
+
+        alignas (struct inotify_event) char events[4096];
+        auto changed = false;
+        auto watchEnded = false;
+
+        for (;;)
+        {
+            const auto numBytes = read (descriptor, events, sizeof (events));
+
+            if (numBytes < 0 && errno == EINTR)
+                continue;
+
+            if (numBytes < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+
+            if (numBytes <= 0)
+            {
+                stop();
+                return false;
+            }
+
+            changed = true;
+
+            for (ssize_t offset = 0; offset < numBytes;)
+            {
+                const auto* event = reinterpret_cast<const struct inotify_event*> (events + offset);
+                watchEnded = watchEnded || (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW | IN_UNMOUNT)) != 0;
+                offset += (ssize_t) (sizeof (struct inotify_event) + event->len);
+            }
+        }
+
+        if (watchEnded)
+            stop();
+
+        return ! changed;
+    }
+
+private:
+    int descriptor = -1;
+    int watchDescriptor = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool isWatching() const noexcept { return watchDescriptor >= 0; }
+
+    void stop()
+    {
+        if (descriptor >= 0)
+            close (descriptor);
+
+        descriptor = -1;
+        watchDescriptor = -1;
+    }
+
+    static bool isOnLocalFileSystem (const char* path)
+    {
+        struct statfs info;
+
+        if (statfs (path, &info) != 0)
+            return false;
+
+        const auto type = (juce::uint32) info.f_type;
+
+        for (const juce::uint32 remote : { 0x6969u /* NFS */, 0x517Bu /* SMB */, 0xFF534D42u /* CIFS */, 0xFE534D42u /* SMB2 */,
+                                           0x65735546u /* FUSE */, 0x01021997u /* 9P */, 0x00C36400u /* Ceph */,
+                                           0x5346414Fu /* AFS */, 0x73757245u /* Coda */ })
+            if (type == remote)
+                return false;
+
+        return true;
+    }
+};
+#else
+/** Without a way to learn of changes, every listing reads the folder. */
+class UserPresetListing::FolderWatch final
+{
+public:
+    bool watch (const juce::File&) { return false; }
+    bool isUnchanged (const juce::File&) { return false; }
+};
+#endif
+
+UserPresetListing::UserPresetListing()
+    : folderWatch (std::make_unique<FolderWatch>())
+{
+}
+
+UserPresetListing::~UserPresetListing() = default;
+
 std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
 {
     if (folder != listedFolder)
     {
         entriesByName.clear();
         listedFolder = folder;
+        lastListingIsCurrent = false;
     }
 
+    // The browser asks ten times a second; a large folder costs a system call
+    // per file to look at, so an unchanged one is not looked at again.
+    const auto isUnchanged = folderWatch->isUnchanged (folder);
+
+    if (lastListingIsCurrent && isUnchanged)
+        return lastListing;
+
+    // Watched before it is read, so a change made during the reading shows
+    // at the next listing.
+    const auto isWatched = folderWatch->watch (folder);
     const auto thisListing = ++listingNumber;
     std::vector<UserPresetInfo> presets;
 
@@ -175,6 +339,8 @@ std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
         return a.name.compareIgnoreCase (b.name) < 0;
     });
 
+    lastListing = presets;
+    lastListingIsCurrent = isWatched;
     return presets;
 }
 

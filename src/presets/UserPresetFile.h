@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -39,11 +40,14 @@ std::optional<UserPresetInfo> readUserPresetInfo (const juce::File& file);
 bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& target);
 
 /** Lists the preset files of a folder, parsing only files that are new or
-    whose size or modification time changed since the last listing. */
+    whose size or modification time changed since the last listing. Where the
+    system reports changes in a folder, an unchanged folder is not read again
+    at all. */
 class UserPresetListing final
 {
 public:
-    UserPresetListing() = default;
+    UserPresetListing();
+    ~UserPresetListing();
 
     /** The sorted listing of folder: ascending by creation time, then by name
         ignoring case, then in the file system's order. [message thread] */
@@ -58,9 +62,15 @@ private:
         juce::uint64 lastSeen = 0;
     };
 
+    /** Whether anything in a folder changed since it was last asked. */
+    class FolderWatch;
+
     juce::File listedFolder;
     std::unordered_map<juce::String, Entry> entriesByName;
     juce::uint64 listingNumber = 0;
+    std::unique_ptr<FolderWatch> folderWatch;
+    std::vector<UserPresetInfo> lastListing;
+    bool lastListingIsCurrent = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserPresetListing)
 };

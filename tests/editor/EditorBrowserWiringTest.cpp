@@ -2,18 +2,24 @@
 
 #include "EditorTestFixture.h"
 #include "editor/BrowserTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace ruvello::editor
 {
 namespace
 {
-    /** The real processor and window, with the preset browser open. */
+    /** The real processor and window, with the preset browser open, over a
+        preset folder of the test's own: the library takes it from HOME while
+        the processor is built, and HOME is put back right after. */
     struct EditorBrowser : ::testing::Test
     {
         EditorBrowser()
         {
+            homeRedirection.reset();
             fixture.openEditorSized (950, 630);
         }
 
@@ -36,6 +42,8 @@ namespace
 
         PresetLibrary& library() { return fixture.processor->presetLibrary; }
 
+        const test::TemporaryFolder home { "ruvello-editor-browser" };
+        std::optional<test::ScopedEnvironmentVariable> homeRedirection { std::in_place, "HOME", home.getFile().getFullPathName() };
         test::EditorFixture fixture;
     };
 } // namespace
@@ -87,6 +95,60 @@ TEST_F (EditorBrowser, StarClickedInTheBrowserMakesAFavouriteThatTheListShowsNex
 
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return browser->getRows()[1]->getEntry().id == "F40"; }));
     EXPECT_TRUE (library().isFactoryPresetFavourite (40));
+}
+
+TEST_F (EditorBrowser, StarOfAMyPresetShowsWhatTheLibraryMadeOfTheClick)
+{
+    ASSERT_TRUE (library().presetFolder.isAChildOf (home.getFile()));
+
+    juce::String savedId;
+    ASSERT_TRUE (library().saveUserPreset ("Saved", savedId).wasOk());
+
+    // A file named by hand, which the favourites text cannot hold: its id
+    // would be stored as "Ua|b" and read back as "Ua", so "a.xml" would get its star.
+    const auto savedFile = library().getUserPresetFile (savedId);
+    ASSERT_TRUE (savedFile.copyFileTo (library().presetFolder.getChildFile ("a|b.xml")));
+    ASSERT_TRUE (savedFile.copyFileTo (library().presetFolder.getChildFile ("a.xml")));
+    library().setPresetFavourite ("F3", true);
+    const auto storedBefore = fixture.processor->parameters.state.getProperty ("favouritePresetOrder").toString();
+
+    struct Case
+    {
+        juce::String id;
+        bool favouriteAfter;
+    };
+
+    const Case cases[] = { { "Ua|b", false }, { "U" + savedId, true } };
+
+    auto* browser = openBrowser();
+    ASSERT_NE (browser, nullptr);
+    browser->toggleMyPresets();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto* row = card (*browser, c.id);
+        ASSERT_NE (row, nullptr);
+        ASSERT_FALSE (row->getEntry().favourite);
+
+        test::clickAt (*row, row->getStarButtonBounds().getCentre().toFloat());
+        EXPECT_TRUE (card (*browser, c.id)->getEntry().favourite) << "filled at once";
+
+        const auto userId = PresetLibrary::userIdFromPresetId (c.id);
+        EXPECT_TRUE (test::runMessageLoopUntil ([&]
+        {
+            const auto* shown = card (*browser, c.id);
+            return shown != nullptr && shown->getEntry().favourite == c.favouriteAfter
+                && library().isUserPresetFavourite (userId) == c.favouriteAfter;
+        }));
+        EXPECT_FALSE (library().isUserPresetFavourite ("a"));
+
+        // Nothing brings the refused star back later.
+        test::runMessageLoopFor (2 * PresetPopupContent::refreshIntervalMs + 20);
+        EXPECT_EQ (card (*browser, c.id)->getEntry().favourite, c.favouriteAfter);
+    }
+
+    EXPECT_EQ (fixture.processor->parameters.state.getProperty ("favouritePresetOrder").toString(), storedBefore + "|U" + savedId);
 }
 
 TEST_F (EditorBrowser, CardActionDeliveredAfterTheWindowClosedDoesNothing)

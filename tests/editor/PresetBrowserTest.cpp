@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <X11/Xlib.h>
 
 namespace ruvello::editor
@@ -377,6 +380,79 @@ TEST_F (BrowserFixture, ChoosingACardSelectsAndClosesTheBrowser)
 
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return selector.getCurrentCallOut() == nullptr; }));
     EXPECT_EQ (selected, juce::StringArray ("F1"));
+}
+
+TEST_F (BrowserFixture, StarShowsTheListsAnswerOnceItsToggleWasHandled)
+{
+    struct Case
+    {
+        const char* how;
+        bool taken;
+        bool showMyPresets;
+    };
+
+    // A refused toggle leaves both lists as they were: only the card changed.
+    const Case cases[] = {
+        { "factory card, toggle refused", false, false },
+        { "factory card, toggle taken", true, false },
+        { "My preset card, toggle refused", false, true },
+        { "My preset card, toggle taken", true, true },
+    };
+
+    int handled = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        factory = factoryList (12);
+        user = { { "Ua|b", "Named by hand", false, true, false, true }, { "Uc", "Other", false, true, false, true } };
+        handled = 0;
+
+        selector.setMenuProviders ([this] { return factory; }, [this] { return user; }, [] (const juce::String&) {},
+                                   [this, &handled, taken = c.taken] (const juce::String& id)
+                                   {
+                                       ++handled;
+
+                                       if (taken)
+                                           for (auto* list : { &factory, &user })
+                                               for (auto& entry : *list)
+                                                   if (entry.id == id)
+                                                       entry.favourite = ! entry.favourite;
+                                   },
+                                   {});
+        selector.showPopup();
+        auto* content = browser();
+        ASSERT_NE (content, nullptr);
+
+        if (c.showMyPresets)
+            content->toggleMyPresets();
+
+        const auto id = juce::String (c.showMyPresets ? "Ua|b" : "F3");
+        const auto starOf = [content, id]() -> std::optional<bool>
+        {
+            for (const auto& row : content->getRows())
+                if (row->getEntry().id == id)
+                    return row->getEntry().favourite;
+
+            return std::nullopt;
+        };
+
+        const auto& rows = content->getRows();
+        const auto card = std::find_if (rows.begin(), rows.end(), [&id] (const auto& row) { return row->getEntry().id == id; });
+        ASSERT_NE (card, rows.end());
+        test::clickAt (**card, (*card)->getStarButtonBounds().getCentre().toFloat());
+        EXPECT_EQ (starOf(), std::optional<bool> (true)) << "filled at once";
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([&handled] { return handled == 1; }));
+        EXPECT_EQ (starOf(), std::optional<bool> (c.taken)) << "as the list holds it, right after the toggle";
+
+        // A later refresh does not bring the refused star back.
+        test::runMessageLoopFor (2 * PresetPopupContent::refreshIntervalMs + 20);
+        EXPECT_EQ (starOf(), std::optional<bool> (c.taken));
+
+        selector.closePopup();
+        test::runMessageLoopFor (20);
+    }
 }
 
 TEST_F (BrowserFixture, SelectorDestroyedWithItsBrowserOpenLeavesNothing)

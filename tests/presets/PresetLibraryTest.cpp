@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -40,6 +41,13 @@ namespace
 
     private:
         juce::AudioProcessor& processor;
+    };
+
+    /** Counts the property changes a state tree notifies. */
+    struct StatePropertyChanges final : public juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++count; }
+        int count = 0;
     };
 
     class PresetLibraryTest : public ::testing::Test
@@ -326,6 +334,56 @@ namespace
         }
     }
 
+    TEST_F (PresetLibraryTest, RefusesAnIdTheFavouritesTextCannotGiveBackAndKeepsTheStoredText)
+    {
+        // "Ua" is a favourite of its own, so an id read back cut short would show as it.
+        const juce::String storedOrder ("F3|Ua|Uab12");
+        const juce::String storedLegacy ("3");
+
+        struct Case
+        {
+            const char* how;
+            std::function<void (PresetLibrary&)> toggle;
+        };
+
+        const Case cases[] {
+            { "a My preset file named a|b.xml", [] (PresetLibrary& l) { l.setUserPresetFavourite ("a|b", true); } },
+            { "a file named b|.xml", [] (PresetLibrary& l) { l.setUserPresetFavourite ("b|", true); } },
+            { "a file named |.xml", [] (PresetLibrary& l) { l.setUserPresetFavourite ("|", true); } },
+            { "a file whose name ends in a space", [] (PresetLibrary& l) { l.setUserPresetFavourite ("ab12 ", true); } },
+            { "an id holding a bar", [] (PresetLibrary& l) { l.setPresetFavourite ("Ua|b", true); } },
+            { "a factory id with a leading zero", [] (PresetLibrary& l) { l.setPresetFavourite ("F007", true); } },
+            { "Clean", [] (PresetLibrary& l) { l.setPresetFavourite ("F50", true); } },
+            { "an index beyond the table", [] (PresetLibrary& l) { l.setPresetFavourite ("F101", true); } },
+            { "a bare U", [] (PresetLibrary& l) { l.setPresetFavourite ("U", true); } },
+            { "no preset id", [] (PresetLibrary& l) { l.setPresetFavourite ("X1", true); } },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.how);
+            state().setProperty ("favouritePresetOrder", storedOrder, nullptr);
+            state().setProperty ("favouritePresets", storedLegacy, nullptr);
+
+            StatePropertyChanges changes;
+            state().addListener (&changes);
+            c.toggle (library);
+            state().removeListener (&changes);
+
+            EXPECT_EQ (changes.count, 0);
+            EXPECT_EQ (state().getProperty ("favouritePresetOrder").toString(), storedOrder);
+            EXPECT_EQ (state().getProperty ("favouritePresets").toString(), storedLegacy);
+            EXPECT_EQ (library.getFavouritePresetIds(), juce::StringArray ({ "F3", "Ua", "Uab12" }));
+        }
+
+        EXPECT_FALSE (library.isUserPresetFavourite ("a|b"));
+
+        // Ids the text holds as they are still go in, spaces inside included.
+        library.setUserPresetFavourite (" a b", true);
+        EXPECT_TRUE (library.isUserPresetFavourite (" a b"));
+        EXPECT_EQ (state().getProperty ("favouritePresetOrder").toString(), storedOrder + "|U a b");
+    }
+
     TEST_F (PresetLibraryTest, StarsAndRemovalAgreeWithHowAFavouriteWasWritten)
     {
         state().setProperty ("favouritePresetOrder", "F007| F7 |Uab12", nullptr);
@@ -339,16 +397,10 @@ namespace
 
     TEST_F (PresetLibraryTest, RewritesUnchangedFavouritesWithoutAChangeNotification)
     {
-        struct PropertyChanges final : public juce::ValueTree::Listener
-        {
-            void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++count; }
-            int count = 0;
-        };
-
         state().setProperty ("favouritePresetOrder", "F3|Uab12", nullptr);
         state().setProperty ("favouritePresets", "3", nullptr);
 
-        PropertyChanges changes;
+        StatePropertyChanges changes;
         state().addListener (&changes);
 
         library.setFactoryPresetFavourite (3, true);

@@ -224,6 +224,58 @@ namespace
         EXPECT_TRUE (library.getUserPresets().empty());
     }
 
+    TEST_F (UserPresets, ListingFollowsFilesWrittenInPlaceRenamedOrInAFolderPutInItsPlace)
+    {
+        const auto names = [this]
+        {
+            juce::StringArray listed;
+
+            for (const auto& preset : library.getUserPresets())
+                listed.add (preset.id + ":" + preset.name);
+
+            return listed;
+        };
+
+        const auto file = writeFile ("ab.xml", R"(<RuvelloUserPreset name="Alpha" createdAt="5"/>)");
+        EXPECT_EQ (names(), juce::StringArray ("ab:Alpha"));
+        EXPECT_EQ (names(), juce::StringArray ("ab:Alpha")) << "asked again, unchanged";
+
+        // Written into the same file, as a text editor saving in place does.
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (out.setPosition (0));
+            out.writeText (R"(<RuvelloUserPreset name="Omega" createdAt="5"/>)", false, false, nullptr);
+        }
+
+        EXPECT_EQ (names(), juce::StringArray ("ab:Omega"));
+
+        ASSERT_TRUE (file.moveFileTo (folder.getChildFile ("ef.xml")));
+        EXPECT_EQ (names(), juce::StringArray ("ef:Omega"));
+
+        // The folder renamed away and another one put in its place.
+        const auto other = root.getChildFile ("Other");
+        ASSERT_TRUE (other.createDirectory());
+        ASSERT_TRUE (other.getChildFile ("gh.xml").replaceWithText (R"(<RuvelloUserPreset name="Elsewhere" createdAt="7"/>)"));
+        ASSERT_TRUE (folder.moveFileTo (root.getChildFile ("Old")));
+        ASSERT_TRUE (other.moveFileTo (folder));
+        EXPECT_EQ (names(), juce::StringArray ("gh:Elsewhere"));
+
+        // A parent renamed away and another put in its place: the folder itself hears nothing.
+        const auto parent = folder.getParentDirectory();
+        const auto otherParent = root.getChildFile ("OtherParent");
+        ASSERT_TRUE (otherParent.getChildFile ("Presets").createDirectory());
+        ASSERT_TRUE (parent.moveFileTo (root.getChildFile ("OldParent")));
+        ASSERT_TRUE (otherParent.moveFileTo (parent));
+        EXPECT_TRUE (names().isEmpty());
+
+        // Deleted and made again.
+        ASSERT_TRUE (folder.deleteRecursively());
+        EXPECT_TRUE (names().isEmpty());
+        writeFile ("ij.xml", R"(<RuvelloUserPreset name="Again" createdAt="8"/>)");
+        EXPECT_EQ (names(), juce::StringArray ("ij:Again"));
+    }
+
     TEST_F (UserPresets, LoadingRestoresTheSavedValuesAndSelectsThePreset)
     {
         setPlain (ids::gate, 42.0f);
