@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #if JUCE_LINUX
  #include <cerrno>
@@ -140,8 +142,162 @@ bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& targ
 }
 
 #if JUCE_LINUX
-/** An inotify watch on one folder. Only local file systems are watched: on a
-    network or FUSE file system a change made elsewhere sends no event. */
+namespace
+{
+    /** The process's one inotify instance and the folders watched through it.
+        The system grants each user few instances (128 by default), shared by
+        the host, every plug-in instance in it and the user's other programs,
+        so all listings of the process share this one. Each watch counts the
+        changes reported for it; a listing compares the count with the one it
+        saw last, so a change read by one listing is not lost to another. */
+    class SharedFolderWatcher final
+    {
+    public:
+        static SharedFolderWatcher& get()
+        {
+            static SharedFolderWatcher watcher;
+            return watcher;
+        }
+
+        /** Watches path (more users of one folder share its watch) and
+            returns the watch, or -1 when the system refuses one. */
+        int add (const char* path)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            if (descriptor < 0)
+                descriptor = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+
+            if (descriptor < 0)
+                return -1;
+
+            constexpr auto changes = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM
+                                   | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+            const auto watch = inotify_add_watch (descriptor, path, changes);
+
+            if (watch < 0)
+            {
+                closeWhenUnused();
+                return -1;
+            }
+
+            ++watches[watch].users;
+            return watch;
+        }
+
+        void remove (int watch)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            const auto found = watches.find (watch);
+
+            if (found == watches.end() || --found->second.users > 0)
+                return;
+
+            if (! found->second.ended)
+                inotify_rm_watch (descriptor, watch);
+
+            watches.erase (found);
+            closeWhenUnused();
+        }
+
+        /** The number of changes reported for watch so far, after taking the
+            events waiting; nullopt once the watch has ended. */
+        std::optional<juce::uint64> changeCount (int watch)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            takeEvents();
+            const auto found = watches.find (watch);
+
+            if (found == watches.end() || found->second.ended)
+                return std::nullopt;
+
+            return found->second.changes;
+        }
+
+    private:
+        struct Watch
+        {
+            int users = 0;
+            juce::uint64 changes = 0;
+            bool ended = false;
+        };
+
+        std::mutex mutex;
+        int descriptor = -1;
+        std::map<int, Watch> watches;
+
+        SharedFolderWatcher() = default;
+        ~SharedFolderWatcher()
+        {
+            if (descriptor >= 0)
+                close (descriptor);
+        }
+
+        void closeWhenUnused()
+        {
+            if (watches.empty() && descriptor >= 0)
+            {
+                close (descriptor);
+                descriptor = -1;
+            }
+        }
+
+        void takeEvents()
+        {
+            alignas (struct inotify_event) char events[4096];
+
+            while (descriptor >= 0)
+            {
+                const auto numBytes = read (descriptor, events, sizeof (events));
+
+                if (numBytes < 0 && errno == EINTR)
+                    continue;
+
+                if (numBytes <= 0)
+                {
+                    // Nothing more waiting; any other failure ends every watch,
+                    // whose listings then read their folders each time.
+                    if (numBytes == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                        for (auto& watch : watches)
+                            watch.second.ended = true;
+
+                    return;
+                }
+
+                for (ssize_t offset = 0; offset < numBytes;)
+                {
+                    const auto* event = reinterpret_cast<const struct inotify_event*> (events + offset);
+                    offset += (ssize_t) (sizeof (struct inotify_event) + event->len);
+
+                    // Events were lost: any folder may have changed.
+                    if ((event->mask & IN_Q_OVERFLOW) != 0)
+                    {
+                        for (auto& watch : watches)
+                            ++watch.second.changes;
+
+                        continue;
+                    }
+
+                    const auto found = watches.find (event->wd);
+
+                    if (found == watches.end())
+                        continue;
+
+                    ++found->second.changes;
+
+                    if ((event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) != 0)
+                        found->second.ended = true;
+                }
+            }
+        }
+
+        JUCE_DECLARE_NON_COPYABLE (SharedFolderWatcher)
+    };
+} // namespace
+
+/** One listing's view of its folder's watch. Only local file systems are
+    watched: on a network or FUSE file system a change made elsewhere sends no
+    event. */
 class UserPresetListing::FolderWatch final
 {
 public:
@@ -162,18 +318,14 @@ public:
         if (! isOnLocalFileSystem (path))
             return false;
 
-        descriptor = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
-
-        if (descriptor < 0)
-            return false;
-
-        constexpr auto changes = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO
-                               | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-        watchDescriptor = inotify_add_watch (descriptor, path, changes);
+        auto& watcher = SharedFolderWatcher::get();
+        watchId = watcher.add (path);
 
         // Taken after the watch exists: a folder put in its place meanwhile
         // differs from what the next question finds, or sent an event.
-        if (watchDescriptor < 0 || stat (path, &info) != 0)
+        const auto changes = watchId >= 0 ? watcher.changeCount (watchId) : std::nullopt;
+
+        if (! changes.has_value() || stat (path, &info) != 0)
         {
             stop();
             return false;
@@ -181,11 +333,12 @@ public:
 
         device = info.st_dev;
         inode = info.st_ino;
+        seenChanges = *changes;
         return true;
     }
 
     /** True when folder is still the watched folder and nothing in it changed
-        since the last question; takes the events reported meanwhile. */
+        since the last question. */
     bool isUnchanged (const juce::File& folder)
     {
         if (! isWatching())
@@ -200,57 +353,33 @@ public:
             return false;
         }
 
-        alignas (struct inotify_event) char events[4096];
-        auto changed = false;
-        auto watchEnded = false;
+        const auto changes = SharedFolderWatcher::get().changeCount (watchId);
 
-        for (;;)
+        if (! changes.has_value())
         {
-            const auto numBytes = read (descriptor, events, sizeof (events));
-
-            if (numBytes < 0 && errno == EINTR)
-                continue;
-
-            if (numBytes < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-
-            if (numBytes <= 0)
-            {
-                stop();
-                return false;
-            }
-
-            changed = true;
-
-            for (ssize_t offset = 0; offset < numBytes;)
-            {
-                const auto* event = reinterpret_cast<const struct inotify_event*> (events + offset);
-                watchEnded = watchEnded || (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW | IN_UNMOUNT)) != 0;
-                offset += (ssize_t) (sizeof (struct inotify_event) + event->len);
-            }
+            stop();
+            return false;
         }
 
-        if (watchEnded)
-            stop();
-
-        return ! changed;
+        const auto unchanged = *changes == seenChanges;
+        seenChanges = *changes;
+        return unchanged;
     }
 
 private:
-    int descriptor = -1;
-    int watchDescriptor = -1;
+    int watchId = -1;
     dev_t device = 0;
     ino_t inode = 0;
+    juce::uint64 seenChanges = 0;
 
-    bool isWatching() const noexcept { return watchDescriptor >= 0; }
+    bool isWatching() const noexcept { return watchId >= 0; }
 
     void stop()
     {
-        if (descriptor >= 0)
-            close (descriptor);
+        if (watchId >= 0)
+            SharedFolderWatcher::get().remove (watchId);
 
-        descriptor = -1;
-        watchDescriptor = -1;
+        watchId = -1;
     }
 
     static bool isOnLocalFileSystem (const char* path)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
     using namespace ruvello;
@@ -274,6 +276,58 @@ namespace
         EXPECT_TRUE (names().isEmpty());
         writeFile ("ij.xml", R"(<RuvelloUserPreset name="Again" createdAt="8"/>)");
         EXPECT_EQ (names(), juce::StringArray ("ij:Again"));
+    }
+
+    /** The inotify instances this process holds, which the system grants each
+        user only a few of. */
+    int inotifyInstancesOfThisTestProcess()
+    {
+        int count = 0;
+
+        for (const auto& descriptor : std::filesystem::directory_iterator ("/proc/self/fd"))
+        {
+            std::error_code error;
+
+            if (std::filesystem::read_symlink (descriptor.path(), error).string() == "anon_inode:inotify")
+                ++count;
+        }
+
+        return count;
+    }
+
+    // Every plug-in instance of a host has its library and listing; they must
+    // not take an inotify instance each, nor read one another's news.
+    TEST_F (UserPresets, ListingsShareOneWatchAndEachHearsEveryChange)
+    {
+        writeFile ("ab.xml", R"(<RuvelloUserPreset name="Alpha" createdAt="5"/>)");
+        const auto otherFolder = root.getChildFile ("Other");
+        ASSERT_TRUE (otherFolder.createDirectory());
+
+        const auto before = inotifyInstancesOfThisTestProcess();
+        std::vector<std::unique_ptr<UserPresetListing>> listings;
+
+        for (int i = 0; i < 40; ++i)
+        {
+            listings.push_back (std::make_unique<UserPresetListing>());
+            EXPECT_EQ (listings.back()->list (i % 4 == 0 ? otherFolder : folder).size(), i % 4 == 0 ? 0u : 1u);
+        }
+
+        EXPECT_LE (inotifyInstancesOfThisTestProcess(), before + 1);
+
+        // The first listing to ask takes the change's events; the others must
+        // still hear of it.
+        writeFile ("cd.xml", R"(<RuvelloUserPreset name="Second" createdAt="6"/>)");
+
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ (listings[(size_t) i]->list (i % 4 == 0 ? otherFolder : folder).size(), i % 4 == 0 ? 0u : 2u) << i;
+
+        ASSERT_TRUE (otherFolder.getChildFile ("ef.xml").replaceWithText (R"(<RuvelloUserPreset name="There" createdAt="7"/>)"));
+
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ (listings[(size_t) i]->list (i % 4 == 0 ? otherFolder : folder).size(), i % 4 == 0 ? 1u : 2u) << i;
+
+        listings.clear();
+        EXPECT_EQ (inotifyInstancesOfThisTestProcess(), before) << "closed once no listing watches";
     }
 
     TEST_F (UserPresets, LoadingRestoresTheSavedValuesAndSelectsThePreset)
