@@ -102,6 +102,17 @@ AdvancedSettingsPanel* clickOpenSettings (RuvelloAudioProcessorEditor& e, Parame
     return overlay != nullptr ? dynamic_cast<AdvancedSettingsPanel*> (&overlay->getPanel()) : nullptr;
 }
 
+/** The window on the desktop, on the page with GATE, whose value and Mix are 100. */
+RuvelloAudioProcessorEditor& openGatePageOnDesktop (EditorFixture& f)
+{
+    auto& e = f.openEditorSized (950, 630);
+    f.showOnDesktop();
+    e.setEffectPage (0);
+    f.setValue (ids::gate, 100.0f);
+    f.setValue (ids::gateMix, 100.0f);
+    return e;
+}
+
 TEST (ParameterKnobFieldFocus, TabFromAMainKnobsFieldAppliesItAndOnlyTheNextFieldIsOpen)
 {
     // However the field that Tab opened ends, none is left behind, and a
@@ -123,11 +134,7 @@ TEST (ParameterKnobFieldFocus, TabFromAMainKnobsFieldAppliesItAndOnlyTheNextFiel
     {
         SCOPED_TRACE (c.name);
         EditorFixture f;
-        auto& e = f.openEditorSized (950, 630);
-        f.showOnDesktop();
-        e.setEffectPage (0);
-        f.setValue (ids::gate, 100.0f);
-        f.setValue (ids::gateMix, 100.0f);
+        auto& e = openGatePageOnDesktop (f);
 
         clickOpenField (e.gateKnob.valueLabel);
         ASSERT_TRUE (hasFocus (e.gateKnob.valueLabel));
@@ -339,11 +346,7 @@ TEST (ParameterKnobFieldGestures, EachTypedOrChosenValueIsOneGesture)
     {
         SCOPED_TRACE (path.name);
         EditorFixture f;
-        auto& e = f.openEditorSized (950, 630);
-        f.showOnDesktop();
-        e.setEffectPage (0);
-        f.setValue (ids::gate, 100.0f);
-        f.setValue (ids::gateMix, 100.0f);
+        auto& e = openGatePageOnDesktop (f);
         f.setValue (ids::mix, 50.0f);
         f.setValue (ids::smooth, 10.0f);
         f.setValue (ids::gateAttack, 0.0f);
