@@ -1,0 +1,179 @@
+# Ruvello uses Debian's JUCE 7.0.5 as installed, except for a few statements
+# that misbehave in a host or under a window manager (each change below says
+# why). A changed file is compiled from a copy made here at configure time:
+# the module unit that a JUCE target compiles is copied into the build folder,
+# its include of the changed file points at the changed copy, and every other
+# include points at the installed file, so nothing else of JUCE is seen twice.
+#
+# Each change names a statement that must stand exactly once in the installed
+# file; when it does not (another JUCE), the configure stops and says which.
+# A JUCE update re-runs the configure, which then checks the new files.
+
+set (ruvelloPatchedJuceDir "${CMAKE_BINARY_DIR}/PatchedJuce")
+
+# Records that, in <file> (relative to JUCE's modules folder), the statement
+# <old> becomes <new>. Applied by ruvello_compile_patched_juce_unit.
+function (ruvello_change_juce_statement file old new)
+    set_property (GLOBAL APPEND PROPERTY RUVELLO_JUCE_CHANGED_FILES "${file}")
+    get_property (count GLOBAL PROPERTY RUVELLO_JUCE_CHANGE_COUNT)
+
+    if (NOT count)
+        set (count 0)
+    endif()
+
+    set_property (GLOBAL PROPERTY "RUVELLO_JUCE_CHANGE_${count}_FILE" "${file}")
+    set_property (GLOBAL PROPERTY "RUVELLO_JUCE_CHANGE_${count}_OLD" "${old}")
+    set_property (GLOBAL PROPERTY "RUVELLO_JUCE_CHANGE_${count}_NEW" "${new}")
+    math (EXPR count "${count} + 1")
+    set_property (GLOBAL PROPERTY RUVELLO_JUCE_CHANGE_COUNT "${count}")
+endfunction()
+
+# Points every quoted include of <content> (the text of the installed file
+# <file>, relative to the modules folder) that names a file beside it at the
+# changed copy where there is one and at the installed file otherwise.
+# <out> receives the new text.
+function (_ruvello_redirect_includes content file changedFiles out)
+    get_filename_component (fileDir "${JUCE_MODULES_DIR}/${file}" DIRECTORY)
+    string (REGEX MATCHALL "#include \"[^\"]+\"" includes "${content}")
+    list (REMOVE_DUPLICATES includes)
+
+    foreach (include IN LISTS includes)
+        string (REGEX REPLACE "#include \"([^\"]+)\"" "\\1" included "${include}")
+        get_filename_component (target "${included}" ABSOLUTE BASE_DIR "${fileDir}")
+
+        # Found through the include path, not beside the file: left as it is.
+        if (NOT EXISTS "${target}")
+            continue()
+        endif()
+
+        file (RELATIVE_PATH relative "${JUCE_MODULES_DIR}" "${target}")
+
+        if (relative IN_LIST changedFiles)
+            set (target "${ruvelloPatchedJuceDir}/${relative}")
+        endif()
+
+        string (REPLACE "${include}" "#include \"${target}\"" content "${content}")
+    endforeach()
+
+    set (${out} "${content}" PARENT_SCOPE)
+endfunction()
+
+# Writes <path> only when its text changes, so a re-configure rebuilds nothing.
+function (_ruvello_write_if_changed path content)
+    file (WRITE "${path}.new" "${content}")
+    file (COPY_FILE "${path}.new" "${path}" ONLY_IF_DIFFERENT)
+    file (REMOVE "${path}.new")
+endfunction()
+
+# Makes <target> (a JUCE module or wrapper target) compile a copy of its module
+# unit <unit> (relative to the modules folder) that includes the changed copies
+# of the files recorded for it.
+function (ruvello_compile_patched_juce_unit target unit)
+    get_property (allChanged GLOBAL PROPERTY RUVELLO_JUCE_CHANGED_FILES)
+    get_property (count GLOBAL PROPERTY RUVELLO_JUCE_CHANGE_COUNT)
+    get_filename_component (moduleName "${unit}" DIRECTORY)
+    set (installedUnit "${JUCE_MODULES_DIR}/${unit}")
+
+    # The changed files of this unit's module.
+    set (changedFiles "")
+
+    foreach (file IN LISTS allChanged)
+        if (file MATCHES "^${moduleName}/")
+            list (APPEND changedFiles "${file}")
+        endif()
+    endforeach()
+
+    list (REMOVE_DUPLICATES changedFiles)
+
+    foreach (file IN LISTS changedFiles)
+        set (installed "${JUCE_MODULES_DIR}/${file}")
+        set_property (DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${installed}")
+
+        if (NOT EXISTS "${installed}")
+            message (FATAL_ERROR "The JUCE file Ruvello changes is missing: ${installed}")
+        endif()
+
+        file (READ "${installed}" content)
+        math (EXPR last "${count} - 1")
+
+        foreach (index RANGE ${last})
+            get_property (changeFile GLOBAL PROPERTY "RUVELLO_JUCE_CHANGE_${index}_FILE")
+
+            if (NOT changeFile STREQUAL file)
+                continue()
+            endif()
+
+            get_property (old GLOBAL PROPERTY "RUVELLO_JUCE_CHANGE_${index}_OLD")
+            get_property (new GLOBAL PROPERTY "RUVELLO_JUCE_CHANGE_${index}_NEW")
+            string (FIND "${content}" "${old}" first)
+            string (FIND "${content}" "${old}" lastFound REVERSE)
+
+            if (first EQUAL -1 OR NOT first EQUAL lastFound)
+                message (FATAL_ERROR
+                         "${installed} no longer holds the statement Ruvello changes, exactly once:\n"
+                         "    ${old}\n"
+                         "This JUCE is not the 7.0.5 the change was made for. If it already behaves "
+                         "as the change makes it (see cmake/PatchedJuce.cmake), remove the change; "
+                         "otherwise carry it over to this JUCE.")
+            endif()
+
+            string (REPLACE "${old}" "${new}" content "${content}")
+        endforeach()
+
+        _ruvello_redirect_includes ("${content}" "${file}" "${changedFiles}" content)
+        _ruvello_write_if_changed ("${ruvelloPatchedJuceDir}/${file}" "${content}")
+    endforeach()
+
+    # The unit itself, including the changed copies.
+    file (READ "${installedUnit}" unitContent)
+    _ruvello_redirect_includes ("${unitContent}" "${unit}" "${changedFiles}" patchedUnitContent)
+
+    foreach (file IN LISTS changedFiles)
+        string (FIND "${patchedUnitContent}" "#include \"${ruvelloPatchedJuceDir}/${file}\"" found)
+
+        if (found EQUAL -1)
+            message (FATAL_ERROR "${installedUnit} no longer includes ${file}, which Ruvello changes.")
+        endif()
+    endforeach()
+
+    get_filename_component (unitName "${unit}" NAME)
+    set (patchedUnit "${ruvelloPatchedJuceDir}/${moduleName}/patched_${unitName}")
+    _ruvello_write_if_changed ("${patchedUnit}" "${patchedUnitContent}")
+
+    get_target_property (sources ${target} INTERFACE_SOURCES)
+    list (FIND sources "${installedUnit}" unitIndex)
+
+    if (unitIndex EQUAL -1)
+        message (FATAL_ERROR "${target} no longer compiles ${installedUnit}; its sources are: ${sources}")
+    endif()
+
+    list (REMOVE_AT sources ${unitIndex})
+    list (INSERT sources ${unitIndex} "${patchedUnit}")
+    set_property (TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+
+    # Like the installed module sources, it sets up its own platform headers.
+    set_source_files_properties ("${patchedUnit}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# ----------------------------------------------------------------------------
+# The changes
+
+# The VST3 wrapper keeps the host run loop of every open editor in a multiset;
+# a host hands all editors the same run loop. Closing one editor erased every
+# entry of that loop, which dropped the plug-in's file descriptors from the
+# host's loop while other editors were still open: those editors stood still
+# until an editor opened again. Later JUCE erases a single entry.
+ruvello_change_juce_statement (juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
+    "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });"
+    "refreshAttachedEventLoop ([this, runLoop]
+            {
+                // One editor closed: the others of this host still use its run loop.
+                const auto entry = hostRunLoops.find (runLoop);
+
+                if (entry != hostRunLoops.end())
+                    hostRunLoops.erase (entry);
+            });")
+
+function (ruvello_use_patched_juce)
+    ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
+endfunction()
