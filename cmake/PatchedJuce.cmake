@@ -174,6 +174,17 @@ ruvello_change_juce_statement (juce_audio_plugin_client/VST3/juce_VST3_Wrapper.c
                     hostRunLoops.erase (entry);
             });")
 
+# Putting a window behind another: XRestackWindows keeps the first window of
+# its list where it is and stacks the rest beneath it, so the list must start
+# with the window that stays. JUCE listed the window to be moved first, which
+# raised it above the other instead: a click on a window blocked by a dialog
+# put that window over the dialog, which then took input unseen.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    Window newStack[] = { topLevelA, topLevelB };"
+    "    // XRestackWindows keeps the first window in place and stacks the rest below it.
+    Window newStack[] = { topLevelB, topLevelA };")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
+    ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
 endfunction()
