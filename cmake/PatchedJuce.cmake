@@ -184,6 +184,19 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
     "    // XRestackWindows keeps the first window in place and stacks the rest below it.
     Window newStack[] = { topLevelB, topLevelA };")
 
+# When a modal component ends, JUCE brings the remaining ones to the front
+# and gives the topmost of them the keyboard focus. A list closing because
+# the user went to another program (or to the host's own window) then took
+# the focus back from it. It is done only while this program has the focus.
+ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
+    "            mcm.endModal (this, returnValue);
+            mcm.bringModalComponentsToFront();"
+    "            mcm.endModal (this, returnValue);
+
+            // Never take the focus back from a window the user has gone to.
+            if (Process::isForegroundProcess())
+                mcm.bringModalComponentsToFront();")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
