@@ -74,6 +74,12 @@ void PresetAlertWindow::lookAndFeelChanged()
     repaint();
 }
 
+void PresetAlertWindow::focusGained (FocusChangeType)
+{
+    if (auto* field = getTextEditor (nameFieldName); field != nullptr && field->isShowing())
+        field->grabKeyboardFocus();
+}
+
 void PresetAlertWindow::paint (juce::Graphics& g)
 {
     getSharedLookAndFeel().getImageCache().drawCached (g, getLocalBounds(), backgroundKey,
@@ -179,7 +185,15 @@ void PresetAlertWindow::connectNameEditor (juce::AlertWindow& dialog)
         return;
 
     if (auto* presetDialog = dynamic_cast<PresetAlertWindow*> (&dialog))
+    {
         presetDialog->keyboardInput.attachTo (field);
+
+        // A window manager focuses the dialog's window a moment after it is
+        // shown, when the field's own request has already been refused. JUCE
+        // then hands the focus to the window itself: wanting it, the dialog
+        // hears of it (focusGained) and passes it on to the field.
+        presetDialog->setWantsKeyboardFocus (true);
+    }
 
     juce::Component::SafePointer<juce::TextEditor> safeField (field);
     juce::Component::SafePointer<juce::Button> safeButton (saveButton);

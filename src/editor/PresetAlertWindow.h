@@ -35,6 +35,10 @@ public:
         reaches every open window. */
     void lookAndFeelChanged() override;
 
+    /** The dialog itself holds the focus only when its window gained it with
+        nothing inside holding it: the name field, when there is one, takes it. */
+    void focusGained (FocusChangeType cause) override;
+
     //==============================================================================
     /** A dialog built while the shared look-and-feel is JUCE's default (the
         previous default is restored right after), then styled with message. */
@@ -49,8 +53,9 @@ public:
     static void applyDialogSize (juce::AlertWindow& dialog);
 
     /** When the dialog has both a name field and a "Save" button: the keyboard
-        input of a PresetAlertWindow moves onto the field, and Save is enabled
-        only while the field holds more than white space. */
+        input of a PresetAlertWindow moves onto the field (and the focus, when
+        the dialog's window gains it with nothing inside holding it), and Save
+        is enabled only while the field holds more than white space. */
     static void connectNameEditor (juce::AlertWindow& dialog);
 
     /** Buttons of 98 x 40 in a centred row 56 px above the bottom, 20 px
