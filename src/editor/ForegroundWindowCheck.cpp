@@ -1,5 +1,7 @@
 #include "editor/ForegroundWindowCheck.h"
 
+#include "editor/X11Connection.h"
+
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -17,25 +19,6 @@ namespace
         static ScopedForegroundAnswers::Source source;
         return source;
     }
-
-    // A window that vanishes between two questions makes the server answer
-    // with an error; Xlib's default handler would end the program.
-    int ignoreXErrors (::Display*, ::XErrorEvent*) { return 0; }
-
-    class ScopedXErrorTrap
-    {
-    public:
-        explicit ScopedXErrorTrap (::Display* d) : display (d), previous (::XSetErrorHandler (ignoreXErrors)) {}
-        ~ScopedXErrorTrap()
-        {
-            ::XSync (display, False);
-            ::XSetErrorHandler (previous);
-        }
-
-    private:
-        ::Display* display;
-        int (*previous) (::Display*, ::XErrorEvent*);
-    };
 
     /** The first 32-bit item of a window property, as Xlib returns it in a long. */
     std::optional<unsigned long> readCardinalProperty (::Display* display, ::Window window, const char* name, ::Atom type)
@@ -106,7 +89,7 @@ namespace
         if (display == nullptr)
             return answers;
 
-        const ScopedXErrorTrap trap (display);
+        const ScopedX11ErrorTrap trap (display);
         const auto root = DefaultRootWindow (display);
 
         if (auto active = readCardinalProperty (display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW); active.has_value() && *active != None)
@@ -134,13 +117,6 @@ namespace
     {
         void operator() (::Display* d) const { ::XCloseDisplay (d); }
     };
-
-    /** One connection to $DISPLAY for the program's own questions, kept open. */
-    ::Display* defaultDisplay()
-    {
-        static std::unique_ptr<::Display, DisplayCloser> display (::XOpenDisplay (nullptr));
-        return display.get();
-    }
 } // namespace
 
 bool isInFront (const ForegroundAnswers& answers) noexcept
@@ -177,7 +153,7 @@ ForegroundAnswers queryForegroundAnswers (const juce::Component& component)
         return answers;
     }
 
-    return queryOn (defaultDisplay(), static_cast<std::uint64_t> (handle));
+    return queryOn (getOwnX11Connection(), static_cast<std::uint64_t> (handle));
 }
 
 bool isForegroundOrEmbedded (const juce::Component& component)

@@ -1,0 +1,37 @@
+#pragma once
+
+// Xlib's display type, without Xlib's macros in every file that asks.
+struct _XDisplay;
+
+namespace ruvello::editor
+{
+
+/** The program's own connection to $DISPLAY for its questions to the X
+    server, opened on first use and kept open; null without a display.
+    [message thread] */
+::_XDisplay* getOwnX11Connection();
+
+/** While it exists, errors the X server reports on any connection are
+    dropped: a window may vanish between two questions, and Xlib's default
+    handler (or a host's) would end the program. On destruction it waits
+    for every answer of the connection it was given, then puts the previous
+    handler back. [message thread] */
+class ScopedX11ErrorTrap final
+{
+public:
+    explicit ScopedX11ErrorTrap (::_XDisplay* display);
+    ~ScopedX11ErrorTrap();
+
+    /** True once the server reported an error since construction. */
+    bool hasErrorOccurred() const noexcept;
+
+    ScopedX11ErrorTrap (const ScopedX11ErrorTrap&) = delete;
+    ScopedX11ErrorTrap& operator= (const ScopedX11ErrorTrap&) = delete;
+
+private:
+    ::_XDisplay* display;
+    int (*previous) (::_XDisplay*, void*);
+    int errorsBefore;
+};
+
+} // namespace ruvello::editor
