@@ -158,10 +158,7 @@ RuvelloAudioProcessorEditor::~RuvelloAudioProcessorEditor()
     callOuts.clear();
     presetSelector.closePopup();
 
-    for (auto& dialog : presetDialogs)
-        if (dialog != nullptr && dialog->isCurrentlyModal (false))
-            dialog->exitModalState (0);
-
+    cancelOpenPresetDialogs();
     presetDialogs.clear();
 
     setLookAndFeel (nullptr);

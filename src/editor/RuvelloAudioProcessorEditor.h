@@ -122,6 +122,16 @@ public:
     void pruneFinishedDialogs();
     juce::Component* findFinishedDialog() const;
 
+    /** Ends every open preset dialog as Cancel once the window, seen on the
+        screen while one was open, no longer is: a host may hide its window
+        for the plug-in and keep the editor, and a dialog left behind would
+        block the editor unseen and keep asking the X server about windows
+        the host may destroy. */
+    void cancelPresetDialogsWhenHidden();
+
+    /** Ends every preset dialog still open with the result 0 (Cancel). */
+    void cancelOpenPresetDialogs();
+
     /** Hands the live Follow values to every knob in c's tree. */
     void updateFollowDisplays (juce::Component& c);
 
@@ -181,6 +191,8 @@ public:
 
     std::vector<std::unique_ptr<editor::OwnedCallOut>> callOuts;
     std::vector<std::unique_ptr<juce::Component>> presetDialogs;
+    /** The window was seen on the screen while a preset dialog was open. */
+    bool wasOnScreenWithDialog = false;
 
     BackgroundTexture backgroundTexture;
     juce::TooltipWindow tooltipWindow;

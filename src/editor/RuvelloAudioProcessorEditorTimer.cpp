@@ -1,8 +1,10 @@
 #include "editor/RuvelloAudioProcessorEditor.h"
 
 #include "core/ParameterIds.h"
+#include "editor/WindowOnScreen.h"
 #include "look/ComponentProperties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +35,7 @@ namespace
 void RuvelloAudioProcessorEditor::timerCallback()
 {
     pruneCallOuts();
+    cancelPresetDialogsWhenHidden();
     pruneFinishedDialogs();
 
     const auto mode = static_cast<int> (readRaw (ids::mode));
@@ -139,6 +142,40 @@ void RuvelloAudioProcessorEditor::pruneFinishedDialogs()
     while (auto* finished = findFinishedDialog())
         presetDialogs.erase (std::find_if (presetDialogs.begin(), presetDialogs.end(),
                                            [finished] (const std::unique_ptr<juce::Component>& d) { return d.get() == finished; }));
+}
+
+void RuvelloAudioProcessorEditor::cancelPresetDialogsWhenHidden()
+{
+    const auto hasOpenDialog = std::any_of (presetDialogs.begin(), presetDialogs.end(),
+                                            [] (const std::unique_ptr<juce::Component>& d)
+                                            { return d != nullptr && d->isCurrentlyModal (false); });
+
+    // Only a window that has been seen on the screen can stop showing: one
+    // just added to the desktop may not be mapped yet.
+    if (! hasOpenDialog || getPeer() == nullptr)
+    {
+        wasOnScreenWithDialog = false;
+        return;
+    }
+
+    if (isWindowOnScreen (*this))
+    {
+        wasOnScreenWithDialog = true;
+        return;
+    }
+
+    if (wasOnScreenWithDialog)
+    {
+        wasOnScreenWithDialog = false;
+        cancelOpenPresetDialogs();
+    }
+}
+
+void RuvelloAudioProcessorEditor::cancelOpenPresetDialogs()
+{
+    for (auto& dialog : presetDialogs)
+        if (dialog != nullptr && dialog->isCurrentlyModal (false))
+            dialog->exitModalState (0);
 }
 
 juce::Component* RuvelloAudioProcessorEditor::findFinishedDialog() const
