@@ -4,7 +4,7 @@
 set -eu
 
 packages="juce-modules-source cmake g++ pkg-config libgtest-dev libbenchmark-dev libx11-dev
-          xvfb xauth x11-utils fonts-open-sans fonts-dejavu-core"
+          libxtst-dev xvfb xauth x11-utils openbox fonts-open-sans fonts-dejavu-core"
 
 missing=""
 for package in $packages; do
