@@ -1,8 +1,9 @@
 #pragma once
 
+#include "presets/PresetFolderWatch.h"
+
 #include <juce_core/juce_core.h>
 
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -46,8 +47,7 @@ bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& targ
 class UserPresetListing final
 {
 public:
-    UserPresetListing();
-    ~UserPresetListing();
+    UserPresetListing() = default;
 
     /** The sorted listing of folder: ascending by creation time, then by name
         ignoring case, then in the file system's order. [message thread] */
@@ -62,13 +62,10 @@ private:
         juce::uint64 lastSeen = 0;
     };
 
-    /** Whether anything in a folder changed since it was last asked. */
-    class FolderWatch;
-
     juce::File listedFolder;
     std::unordered_map<juce::String, Entry> entriesByName;
     juce::uint64 listingNumber = 0;
-    std::unique_ptr<FolderWatch> folderWatch;
+    PresetFolderWatch folderWatch;
     std::vector<UserPresetInfo> lastListing;
     bool lastListingIsCurrent = false;
 
