@@ -1,6 +1,7 @@
 #include "presets/UserPresetFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #if JUCE_LINUX
@@ -16,9 +17,15 @@ namespace
     struct FoundFile
     {
         juce::String name;
-        juce::int64 size;
-        juce::int64 modifiedStamp;   // only ever compared with itself
+        UserPresetListing::FileStamp stamp;
     };
+
+   #if JUCE_LINUX
+    juce::int64 nanosecondsOf (const struct timespec& time)
+    {
+        return (juce::int64) time.tv_sec * 1000000000 + (juce::int64) time.tv_nsec;
+    }
+   #endif
 
     /** The folder's "*.xml" files (hidden ones included, no sub-folders), in
         the file system's order; nothing when the folder does not exist. */
@@ -46,8 +53,8 @@ namespace
                 && fstatat (descriptor, entry->d_name, &info, 0) == 0
                 && S_ISREG (info.st_mode))
             {
-                found.push_back ({ name, (juce::int64) info.st_size,
-                                   (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec });
+                found.push_back ({ name, { (juce::int64) info.st_size, nanosecondsOf (info.st_mtim),
+                                           nanosecondsOf (info.st_ctim), (juce::uint64) info.st_ino } });
             }
         }
 
@@ -57,8 +64,8 @@ namespace
 
         if (folder.isDirectory())
             for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
-                found.push_back ({ entry.getFile().getFileName(), entry.getFileSize(),
-                                   entry.getModificationTime().toMilliseconds() });
+                found.push_back ({ entry.getFile().getFileName(),
+                                   { entry.getFileSize(), entry.getModificationTime().toMilliseconds() } });
        #endif
 
         return found;
@@ -157,15 +164,23 @@ std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
     const auto thisListing = ++listingNumber;
     std::vector<UserPresetInfo> presets;
 
+    // A file system stamps changes from a clock that moves in steps (of some
+    // milliseconds, or of seconds on some file systems): a second change in
+    // the step of the first leaves the stamp as it was. A file changed that
+    // recently is read again at the next listing.
+    constexpr juce::int64 coarsestClockStep = 3000000000;   // ns, above FAT's 2 s
+    const auto settledBefore = (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
+                                   std::chrono::system_clock::now().time_since_epoch()).count() - coarsestClockStep;
+
     for (const auto& found : findPresetFiles (folder))
     {
         auto [position, isNew] = entriesByName.try_emplace (found.name);
         auto& entry = position->second;
 
-        if (isNew || entry.size != found.size || entry.modifiedStamp != found.modifiedStamp)
+        if (isNew || ! entry.isSettled || entry.stamp != found.stamp)
         {
-            entry.size = found.size;
-            entry.modifiedStamp = found.modifiedStamp;
+            entry.stamp = found.stamp;
+            entry.isSettled = found.stamp.changed < settledBefore;
             entry.info = readUserPresetInfo (folder.getChildFile (found.name));
         }
 
