@@ -1,17 +1,12 @@
 #include "presets/UserPresetFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
-#include <map>
-#include <mutex>
 
 #if JUCE_LINUX
- #include <cerrno>
  #include <dirent.h>
- #include <sys/inotify.h>
  #include <sys/stat.h>
- #include <sys/vfs.h>
- #include <unistd.h>
 #endif
 
 namespace ruvello
@@ -22,9 +17,15 @@ namespace
     struct FoundFile
     {
         juce::String name;
-        juce::int64 size;
-        juce::int64 modifiedStamp;   // only ever compared with itself
+        UserPresetListing::FileStamp stamp;
     };
+
+   #if JUCE_LINUX
+    juce::int64 nanosecondsOf (const struct timespec& time)
+    {
+        return (juce::int64) time.tv_sec * 1000000000 + (juce::int64) time.tv_nsec;
+    }
+   #endif
 
     /** The folder's "*.xml" files (hidden ones included, no sub-folders), in
         the file system's order; nothing when the folder does not exist. */
@@ -52,8 +53,8 @@ namespace
                 && fstatat (descriptor, entry->d_name, &info, 0) == 0
                 && S_ISREG (info.st_mode))
             {
-                found.push_back ({ name, (juce::int64) info.st_size,
-                                   (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec });
+                found.push_back ({ name, { (juce::int64) info.st_size, nanosecondsOf (info.st_mtim),
+                                           nanosecondsOf (info.st_ctim), (juce::uint64) info.st_ino } });
             }
         }
 
@@ -63,8 +64,8 @@ namespace
 
         if (folder.isDirectory())
             for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
-                found.push_back ({ entry.getFile().getFileName(), entry.getFileSize(),
-                                   entry.getModificationTime().toMilliseconds() });
+                found.push_back ({ entry.getFile().getFileName(),
+                                   { entry.getFileSize(), entry.getModificationTime().toMilliseconds() } });
        #endif
 
         return found;
@@ -141,282 +142,6 @@ bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& targ
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-#if JUCE_LINUX
-namespace
-{
-    /** The process's one inotify instance and the folders watched through it.
-        The system grants each user few instances (128 by default), shared by
-        the host, every plug-in instance in it and the user's other programs,
-        so all listings of the process share this one. Each watch counts the
-        changes reported for it; a listing compares the count with the one it
-        saw last, so a change read by one listing is not lost to another. */
-    class SharedFolderWatcher final
-    {
-    public:
-        static SharedFolderWatcher& get()
-        {
-            static SharedFolderWatcher watcher;
-            return watcher;
-        }
-
-        /** Watches path (more users of one folder share its watch) and
-            returns the watch, or -1 when the system refuses one. */
-        int add (const char* path)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-
-            if (descriptor < 0)
-                descriptor = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
-
-            if (descriptor < 0)
-                return -1;
-
-            constexpr auto changes = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM
-                                   | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-            const auto watch = inotify_add_watch (descriptor, path, changes);
-
-            if (watch < 0)
-            {
-                closeWhenUnused();
-                return -1;
-            }
-
-            ++watches[watch].users;
-            return watch;
-        }
-
-        void remove (int watch)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            const auto found = watches.find (watch);
-
-            if (found == watches.end() || --found->second.users > 0)
-                return;
-
-            if (! found->second.ended)
-                inotify_rm_watch (descriptor, watch);
-
-            watches.erase (found);
-            closeWhenUnused();
-        }
-
-        /** The number of changes reported for watch so far, after taking the
-            events waiting; nullopt once the watch has ended. */
-        std::optional<juce::uint64> changeCount (int watch)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            takeEvents();
-            const auto found = watches.find (watch);
-
-            if (found == watches.end() || found->second.ended)
-                return std::nullopt;
-
-            return found->second.changes;
-        }
-
-    private:
-        struct Watch
-        {
-            int users = 0;
-            juce::uint64 changes = 0;
-            bool ended = false;
-        };
-
-        std::mutex mutex;
-        int descriptor = -1;
-        std::map<int, Watch> watches;
-
-        SharedFolderWatcher() = default;
-        ~SharedFolderWatcher()
-        {
-            if (descriptor >= 0)
-                close (descriptor);
-        }
-
-        void closeWhenUnused()
-        {
-            if (watches.empty() && descriptor >= 0)
-            {
-                close (descriptor);
-                descriptor = -1;
-            }
-        }
-
-        void takeEvents()
-        {
-            alignas (struct inotify_event) char events[4096];
-
-            while (descriptor >= 0)
-            {
-                const auto numBytes = read (descriptor, events, sizeof (events));
-
-                if (numBytes < 0 && errno == EINTR)
-                    continue;
-
-                if (numBytes <= 0)
-                {
-                    // Nothing more waiting; any other failure ends every watch,
-                    // whose listings then read their folders each time.
-                    if (numBytes == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                        for (auto& watch : watches)
-                            watch.second.ended = true;
-
-                    return;
-                }
-
-                for (ssize_t offset = 0; offset < numBytes;)
-                {
-                    const auto* event = reinterpret_cast<const struct inotify_event*> (events + offset);
-                    offset += (ssize_t) (sizeof (struct inotify_event) + event->len);
-
-                    // Events were lost: any folder may have changed.
-                    if ((event->mask & IN_Q_OVERFLOW) != 0)
-                    {
-                        for (auto& watch : watches)
-                            ++watch.second.changes;
-
-                        continue;
-                    }
-
-                    const auto found = watches.find (event->wd);
-
-                    if (found == watches.end())
-                        continue;
-
-                    ++found->second.changes;
-
-                    if ((event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) != 0)
-                        found->second.ended = true;
-                }
-            }
-        }
-
-        JUCE_DECLARE_NON_COPYABLE (SharedFolderWatcher)
-    };
-} // namespace
-
-/** One listing's view of its folder's watch. Only local file systems are
-    watched: on a network or FUSE file system a change made elsewhere sends no
-    event. */
-class UserPresetListing::FolderWatch final
-{
-public:
-    FolderWatch() = default;
-    ~FolderWatch() { stop(); }
-
-    /** Watches folder unless it is watched already; false when it cannot be. */
-    bool watch (const juce::File& folder)
-    {
-        struct stat info;
-        const auto* path = folder.getFullPathName().toRawUTF8();
-
-        if (isWatching() && stat (path, &info) == 0 && info.st_dev == device && info.st_ino == inode)
-            return true;
-
-        stop();
-
-        if (! isOnLocalFileSystem (path))
-            return false;
-
-        auto& watcher = SharedFolderWatcher::get();
-        watchId = watcher.add (path);
-
-        // Taken after the watch exists: a folder put in its place meanwhile
-        // differs from what the next question finds, or sent an event.
-        const auto changes = watchId >= 0 ? watcher.changeCount (watchId) : std::nullopt;
-
-        if (! changes.has_value() || stat (path, &info) != 0)
-        {
-            stop();
-            return false;
-        }
-
-        device = info.st_dev;
-        inode = info.st_ino;
-        seenChanges = *changes;
-        return true;
-    }
-
-    /** True when folder is still the watched folder and nothing in it changed
-        since the last question. */
-    bool isUnchanged (const juce::File& folder)
-    {
-        if (! isWatching())
-            return false;
-
-        struct stat info;
-
-        // A parent renamed or a link pointed elsewhere sends the folder no event.
-        if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || info.st_dev != device || info.st_ino != inode)
-        {
-            stop();
-            return false;
-        }
-
-        const auto changes = SharedFolderWatcher::get().changeCount (watchId);
-
-        if (! changes.has_value())
-        {
-            stop();
-            return false;
-        }
-
-        const auto unchanged = *changes == seenChanges;
-        seenChanges = *changes;
-        return unchanged;
-    }
-
-private:
-    int watchId = -1;
-    dev_t device = 0;
-    ino_t inode = 0;
-    juce::uint64 seenChanges = 0;
-
-    bool isWatching() const noexcept { return watchId >= 0; }
-
-    void stop()
-    {
-        if (watchId >= 0)
-            SharedFolderWatcher::get().remove (watchId);
-
-        watchId = -1;
-    }
-
-    static bool isOnLocalFileSystem (const char* path)
-    {
-        struct statfs info;
-
-        if (statfs (path, &info) != 0)
-            return false;
-
-        const auto type = (juce::uint32) info.f_type;
-
-        for (const juce::uint32 remote : { 0x6969u /* NFS */, 0x517Bu /* SMB */, 0xFF534D42u /* CIFS */, 0xFE534D42u /* SMB2 */,
-                                           0x65735546u /* FUSE */, 0x01021997u /* 9P */, 0x00C36400u /* Ceph */,
-                                           0x5346414Fu /* AFS */, 0x73757245u /* Coda */ })
-            if (type == remote)
-                return false;
-
-        return true;
-    }
-};
-#else
-/** Without a way to learn of changes, every listing reads the folder. */
-class UserPresetListing::FolderWatch final
-{
-public:
-    bool watch (const juce::File&) { return false; }
-    bool isUnchanged (const juce::File&) { return false; }
-};
-#endif
-
-UserPresetListing::UserPresetListing()
-    : folderWatch (std::make_unique<FolderWatch>())
-{
-}
-
-UserPresetListing::~UserPresetListing() = default;
-
 std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
 {
     if (folder != listedFolder)
@@ -428,26 +153,34 @@ std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
 
     // The browser asks ten times a second; a large folder costs a system call
     // per file to look at, so an unchanged one is not looked at again.
-    const auto isUnchanged = folderWatch->isUnchanged (folder);
+    const auto isUnchanged = folderWatch.isUnchanged (folder);
 
     if (lastListingIsCurrent && isUnchanged)
         return lastListing;
 
     // Watched before it is read, so a change made during the reading shows
     // at the next listing.
-    const auto isWatched = folderWatch->watch (folder);
+    const auto isWatched = folderWatch.watch (folder);
     const auto thisListing = ++listingNumber;
     std::vector<UserPresetInfo> presets;
+
+    // A file system stamps changes from a clock that moves in steps (of some
+    // milliseconds, or of seconds on some file systems): a second change in
+    // the step of the first leaves the stamp as it was. A file changed that
+    // recently is read again at the next listing.
+    constexpr juce::int64 coarsestClockStep = 3000000000;   // ns, above FAT's 2 s
+    const auto settledBefore = (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
+                                   std::chrono::system_clock::now().time_since_epoch()).count() - coarsestClockStep;
 
     for (const auto& found : findPresetFiles (folder))
     {
         auto [position, isNew] = entriesByName.try_emplace (found.name);
         auto& entry = position->second;
 
-        if (isNew || entry.size != found.size || entry.modifiedStamp != found.modifiedStamp)
+        if (isNew || ! entry.isSettled || entry.stamp != found.stamp)
         {
-            entry.size = found.size;
-            entry.modifiedStamp = found.modifiedStamp;
+            entry.stamp = found.stamp;
+            entry.isSettled = found.stamp.changed < settledBefore;
             entry.info = readUserPresetInfo (folder.getChildFile (found.name));
         }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "presets/PresetFolderWatch.h"
+
 #include <juce_core/juce_core.h>
 
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -40,35 +41,50 @@ std::optional<UserPresetInfo> readUserPresetInfo (const juce::File& file);
 bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& target);
 
 /** Lists the preset files of a folder, parsing only files that are new or
-    whose size or modification time changed since the last listing. Where the
-    system reports changes in a folder, an unchanged folder is not read again
-    at all. */
+    whose stamp changed since the last listing. Where the system reports
+    changes in a folder, an unchanged folder is not read again at all. */
 class UserPresetListing final
 {
 public:
-    UserPresetListing();
-    ~UserPresetListing();
+    UserPresetListing() = default;
 
     /** The sorted listing of folder: ascending by creation time, then by name
         ignoring case, then in the file system's order. [message thread] */
     std::vector<UserPresetInfo> list (const juce::File& folder);
 
+    /** What tells one version of a file from another without reading it.
+        Size and modification time alone do not: cp -p, rsync -a and touch -r
+        put an old time on new contents of the same size. The change time
+        (and, for a file moved in, the inode) still differs; both are known
+        on Linux only, and 0 elsewhere. */
+    struct FileStamp
+    {
+        juce::int64 size = 0;
+        juce::int64 modified = 0;   // only ever compared with itself
+        juce::int64 changed = 0;    // ns since 1970-01-01 UTC
+        juce::uint64 inode = 0;
+
+        bool operator== (const FileStamp& other) const noexcept
+        {
+            return size == other.size && modified == other.modified && changed == other.changed && inode == other.inode;
+        }
+
+        bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
+    };
+
 private:
     struct Entry
     {
-        juce::int64 size = 0;
-        juce::int64 modifiedStamp = 0;
+        FileStamp stamp;
+        bool isSettled = false;   // stamped so long after its last change that another would show
         std::optional<UserPresetInfo> info;
         juce::uint64 lastSeen = 0;
     };
 
-    /** Whether anything in a folder changed since it was last asked. */
-    class FolderWatch;
-
     juce::File listedFolder;
     std::unordered_map<juce::String, Entry> entriesByName;
     juce::uint64 listingNumber = 0;
-    std::unique_ptr<FolderWatch> folderWatch;
+    PresetFolderWatch folderWatch;
     std::vector<UserPresetInfo> lastListing;
     bool lastListingIsCurrent = false;
 

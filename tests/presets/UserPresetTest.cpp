@@ -278,6 +278,49 @@ namespace
         EXPECT_EQ (names(), juce::StringArray ("ij:Again"));
     }
 
+    // cp -p, rsync -a and touch -r keep a file's modification time: a preset
+    // replaced by one of the same size that way must still show its new name.
+    // The folder is watched, so its watch must count the rename and the write.
+    TEST_F (UserPresets, ListingFollowsAFileReplacedByOneOfTheSameSizeAndModificationTime)
+    {
+        const auto sameTime = juce::Time (2021, 2, 3, 4, 5, 6);
+        const auto file = writeFile ("ab.xml", R"(<RuvelloUserPreset name="Alpha" createdAt="5"/>)");
+        ASSERT_TRUE (file.setLastModificationTime (sameTime));
+        EXPECT_EQ (library.getUserPresets().at (0).name, "Alpha");
+
+        const auto size = file.getSize();
+        const auto expectSameSizeAndTime = [&file, size, sameTime]
+        {
+            EXPECT_EQ (file.getSize(), size);
+            EXPECT_EQ (file.getLastModificationTime(), sameTime);
+        };
+
+        // (a) Made elsewhere, then renamed over it, as mv does.
+        const auto elsewhere = root.getChildFile ("ab.xml");
+        ASSERT_TRUE (elsewhere.replaceWithText (R"(<RuvelloUserPreset name="Omega" createdAt="5"/>)"));
+        ASSERT_TRUE (elsewhere.setLastModificationTime (sameTime));
+        std::error_code error;
+        std::filesystem::rename (elsewhere.getFullPathName().toStdString(), file.getFullPathName().toStdString(), error);
+        ASSERT_FALSE (error) << error.message();
+        expectSameSizeAndTime();
+        EXPECT_EQ (library.getUserPresets().at (0).name, "Omega") << "renamed over";
+
+        // (b) Written over in place, then the time put back, as cp -p does.
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (out.setPosition (0));
+            out.writeText (R"(<RuvelloUserPreset name="Gamma" createdAt="5"/>)", false, false, nullptr);
+        }
+
+        ASSERT_TRUE (file.setLastModificationTime (sameTime));
+        expectSameSizeAndTime();
+        EXPECT_EQ (library.getUserPresets().at (0).name, "Gamma") << "written over in place";
+
+        PresetLibrary fresh (processor.parameters, folder);
+        EXPECT_EQ (fresh.getUserPresets().at (0).name, "Gamma") << "a new library agrees";
+    }
+
     /** The inotify instances this process holds, which the system grants each
         user only a few of. */
     int inotifyInstancesOfThisTestProcess()
