@@ -197,6 +197,37 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
             if (Process::isForegroundProcess())
                 mcm.bringModalComponentsToFront();")
 
+# Asking the X server about another client's window (a host's window, a
+# window manager's frame) while that client destroys it makes the server
+# answer with an error. In a plug-in the host's error handler is in force,
+# and many hosts end on any X error: JUCE's focus check, which walks up from
+# whatever window has the focus, ended the host when the user closed the
+# plug-in's window or a dialog (a window manager's frame vanishing mid-walk).
+# The walks up the window tree ask with errors ignored: a window that is gone
+# has no parent to report.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "::Window XWindowSystem::findTopLevelWindowOf (::Window w) const
+{"
+    "// Another client's window may be destroyed at any moment; a question about
+// it must not reach the host's X error handler, which may end the host.
+static Status queryTreeOfWindowThatMayBeGone (::Display* display, ::Window w, ::Window* root, ::Window* parent,
+                                              ::Window** children, unsigned int* numChildren)
+{
+    const auto previous = X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    const auto result = X11Symbols::getInstance()->xQueryTree (display, w, root, parent, children, numChildren);
+    X11Symbols::getInstance()->xSetErrorHandler (previous);
+    return result;
+}
+
+::Window XWindowSystem::findTopLevelWindowOf (::Window w) const
+{")
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    const auto result = X11Symbols::getInstance()->xQueryTree (display, w, &root, &parent, &windowList, &windowListSize);"
+    "    const auto result = queryTreeOfWindowThatMayBeGone (display, w, &root, &parent, &windowList, &windowListSize);")
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    const auto result = X11Symbols::getInstance()->xQueryTree (display, possibleChild, &root, &parent, &windowList, &windowListSize);"
+    "    const auto result = queryTreeOfWindowThatMayBeGone (display, possibleChild, &root, &parent, &windowList, &windowListSize);")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
