@@ -228,6 +228,24 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
     "    const auto result = X11Symbols::getInstance()->xQueryTree (display, possibleChild, &root, &parent, &windowList, &windowListSize);"
     "    const auto result = queryTreeOfWindowThatMayBeGone (display, possibleChild, &root, &parent, &windowList, &windowListSize);")
 
+# A window's image in shared memory was removed right after its detach was
+# sent, before the X server had attached it for the last drawing: the server
+# then failed to attach a segment that was gone, and a host ended on that
+# error. Seen when a preset dialog closed right after a last repaint. The
+# server is waited for before the segment goes.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "            X11Symbols::getInstance()->xShmDetach (display, &segmentInfo);
+
+            X11Symbols::getInstance()->xFlush (display);
+
+            shmdt (segmentInfo.shmaddr);"
+    "            X11Symbols::getInstance()->xShmDetach (display, &segmentInfo);
+
+            // The server must have used the segment before it is removed.
+            X11Symbols::getInstance()->xSync (display, False);
+
+            shmdt (segmentInfo.shmaddr);")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
