@@ -132,6 +132,10 @@ public:
     /** Ends every preset dialog still open with the result 0 (Cancel). */
     void cancelOpenPresetDialogs();
 
+    /** Notes whether the window is on the screen as a dialog opens, so that
+        a host hiding it before the next tick still ends the dialog. */
+    void noteWindowOnScreenWithDialog();
+
     /** Hands the live Follow values to every knob in c's tree. */
     void updateFollowDisplays (juce::Component& c);
 

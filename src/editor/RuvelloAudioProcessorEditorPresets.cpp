@@ -203,6 +203,7 @@ void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& init
     shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog] (int result)
                                                                        { finishSavePresetDialog (safeEditor, safeDialog, result); }),
                             false);
+    noteWindowOnScreenWithDialog();
 
     // Entering the modal state puts the dialog on the screen and hands the
     // focus to the first enabled button; the name is what the user types, so
@@ -261,6 +262,7 @@ void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String& id
     shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, userId] (int result)
                                                                        { finishDeletePresetDialog (safeEditor, safeDialog, userId, result); }),
                             false);
+    noteWindowOnScreenWithDialog();
 }
 
 void RuvelloAudioProcessorEditor::finishDeletePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,

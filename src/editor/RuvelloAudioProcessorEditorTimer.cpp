@@ -171,6 +171,12 @@ void RuvelloAudioProcessorEditor::cancelPresetDialogsWhenHidden()
     }
 }
 
+void RuvelloAudioProcessorEditor::noteWindowOnScreenWithDialog()
+{
+    if (getPeer() != nullptr && isWindowOnScreen (*this))
+        wasOnScreenWithDialog = true;
+}
+
 void RuvelloAudioProcessorEditor::cancelOpenPresetDialogs()
 {
     for (auto& dialog : presetDialogs)
