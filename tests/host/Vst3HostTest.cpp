@@ -290,16 +290,22 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
 
 namespace
 {
-    /** The MIX control's rectangle in a window of the given size: its design
+    /** A control's rectangle in a window of the given size: its design
         rectangle stretched per axis, which holds it at any proportions. */
-    juce::Rectangle<int> findMixArea (int width, int height)
+    juce::Rectangle<int> findControlArea (ruvello::editor::Placed control, int width, int height)
     {
         using namespace ruvello::editor;
-        const auto r = centredDesignRects[static_cast<size_t> (Placed::mixKnob)];
+        const auto r = centredDesignRects[static_cast<size_t> (control)];
         const auto sx = (float) width / designWidth;
         const auto sy = (float) height / designHeight;
         return juce::Rectangle<float> (r.x * sx, r.y * sy, r.width * sx, r.height * sy).getSmallestIntegerContainer()
             .getIntersection ({ width, height });
+    }
+
+    /** What the screen shows of an area of the view. */
+    std::vector<std::uint32_t> readView (const ruvello::test::WindowPixels& screen, const EditorWindow& window, juce::Rectangle<int> area)
+    {
+        return screen.read (window.getNativeWindow(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
     }
 
     /** More than one colour: something is drawn there. */
@@ -333,8 +339,7 @@ TEST_F (Vst3Host, AnOpenEditorFollowsTheHostAfterAnotherInstancesEditorCloses)
     const auto readMix = [&screen] (const EditorWindow& window)
     {
         const auto* editor = window.getEditor();
-        const auto area = findMixArea (editor->getWidth(), editor->getHeight());
-        return screen.read (window.getNativeWindow(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        return readView (screen, window, findControlArea (ruvello::editor::Placed::mixKnob, editor->getWidth(), editor->getHeight()));
     };
 
     using Picture = std::vector<std::uint32_t>;
