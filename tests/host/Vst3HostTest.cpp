@@ -5,8 +5,10 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
+#include "ScreenUser.h"
 #include "WindowPixels.h"
 #include "editor/EditorLayout.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,10 @@ namespace
             return peer != nullptr ? static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle())) : 0;
         }
 
+        /** Hides or shows the host's window and keeps the view, as a host
+            does that hides the plug-in's window when the user closes it. */
+        void setVisible (bool shouldBeVisible) { window.setVisible (shouldBeVisible); }
+
         /** Resizes the view as a host's resizable window does. */
         void setSize (int width, int height)
         {
@@ -421,4 +427,235 @@ TEST_F (Vst3Host, NamesEveryProgramOfEveryList)
 
     EXPECT_EQ (numPrograms, 1);
     unitInfo->release();
+}
+
+namespace
+{
+    using ruvello::editor::Placed;
+    using ruvello::test::ScreenUser;
+
+    constexpr const char* saveDialogTitle = "Save My preset";
+
+    /** A header control's rectangle as the editor places it: centred where its
+        design rectangle's centre stretches to, sized by the smaller stretch. */
+    juce::Rectangle<int> findHeaderControl (Placed control, int width, int height)
+    {
+        using namespace ruvello::editor;
+        const auto r = centredDesignRects[static_cast<size_t> (control)];
+        const auto s = juce::jmin ((float) width / designWidth, (float) height / designHeight);
+        return findControlArea (control, width, height).withSizeKeepingCentre (juce::roundToInt (r.width * s),
+                                                                               juce::roundToInt (r.height * s));
+    }
+
+    /** A host whose plug-in keeps its My presets under a home of the test's
+        own, set before the plug-in is loaded, and a user at the screen. */
+    class Vst3HostWithUser : public Vst3Host
+    {
+    protected:
+        void SetUp() override
+        {
+            Vst3Host::SetUp();
+            ASSERT_TRUE (user.isConnected()) << "no X display";
+            ignoreXErrors();
+        }
+
+        int countPresetFiles() const
+        {
+            return home.getFile().getChildFile (".config/Quillfen/Ruvello/Presets")
+                       .findChildFiles (juce::File::findFiles, true).size();
+        }
+
+        juce::Rectangle<int> findInView (const EditorWindow& window, Placed control) const
+        {
+            const auto* editor = window.getEditor();
+            return findHeaderControl (control, editor->getWidth(), editor->getHeight());
+        }
+
+        /** Waits until the host's window is on the screen with the view drawn in it. */
+        bool waitUntilShown (const EditorWindow& window) const
+        {
+            const auto saveButton = findInView (window, Placed::savePresetButton);
+            return pumpHostMessagesUntil ([&]
+                                          { return user.isViewable (window.getNativeWindow()) && isDrawn (readView (pixels, window, saveButton)); });
+        }
+
+        /** Clicks a point of the view, as the user sees it on the screen. */
+        void click (const EditorWindow& window, juce::Point<int> inView) const
+        {
+            const auto origin = user.findPosition (window.getNativeWindow());
+            ASSERT_TRUE (origin.has_value());
+            user.click (origin->first + inView.x, origin->second + inView.y);
+        }
+
+        /** Clicks a point of the view and waits for the dialog titled title to
+            show with the keyboard focus; its window, or 0 when none did. */
+        unsigned long clickForDialog (const EditorWindow& window, juce::Point<int> inView, const char* title) const
+        {
+            click (window, inView);
+            unsigned long dialog = 0;
+            const auto shown = pumpHostMessagesUntil ([&]
+                                                      {
+                                                          dialog = user.findShownWindow (title);
+                                                          return dialog != 0 && user.hasInputFocus (dialog);
+                                                      });
+            return shown ? dialog : 0;
+        }
+
+        unsigned long clickSaveForDialog (const EditorWindow& window) const
+        {
+            return clickForDialog (window, findInView (window, Placed::savePresetButton).getCentre(), saveDialogTitle);
+        }
+
+        bool waitUntilNoDialog (const char* title) const
+        {
+            return pumpHostMessagesUntil ([&] { return user.findShownWindow (title) == 0; });
+        }
+
+        ScreenUser user;
+        const ruvello::test::WindowPixels pixels;
+
+    private:
+        ruvello::test::TemporaryFolder home { "ruvello-host-home" };
+        ruvello::test::ScopedEnvironmentVariable homeVariable { "HOME", home.getFile().getFullPathName() };
+    };
+
+    /** The host switches the timing mode between Straight and Free and waits
+        until the view shows it: the FREE time knob comes or goes, which only
+        the editor's regular update does. Once the view has followed, that
+        update has run since the change, with the view on the screen. */
+    class ModeChangesSeenInTheView
+    {
+    public:
+        ModeChangesSeenInTheView (juce::AudioProcessorParameter& modeParameter, const ruvello::test::WindowPixels& screen)
+            : mode (modeParameter), pixels (screen)
+        {
+        }
+
+        /** Learns how the knob's place looks in either mode, from the view as it is. */
+        bool learn (const EditorWindow& window)
+        {
+            const auto startIsFree = isFree();
+            auto& atStart = looks[startIsFree ? 1 : 0];
+            auto& other = looks[startIsFree ? 0 : 1];
+
+            if (! waitUntilSettled (window, {}, atStart))
+                return false;
+
+            mode.setValueNotifyingHost (startIsFree ? 0.0f : 1.0f);
+
+            if (! waitUntilSettled (window, atStart, other))
+                return false;
+
+            return change (window);
+        }
+
+        /** Switches the mode and waits until the view shows the other look. */
+        bool change (const EditorWindow& window)
+        {
+            const auto& expected = looks[isFree() ? 0 : 1];
+            mode.setValueNotifyingHost (isFree() ? 0.0f : 1.0f);
+            return pumpHostMessagesUntil ([&] { return readKnobPlace (window) == expected; });
+        }
+
+    private:
+        juce::AudioProcessorParameter& mode;
+        const ruvello::test::WindowPixels& pixels;
+        std::vector<std::uint32_t> looks[2];   // Straight, Free
+
+        bool isFree() const { return mode.getValue() > 0.5f; }
+
+        std::vector<std::uint32_t> readKnobPlace (const EditorWindow& window) const
+        {
+            const auto* editor = window.getEditor();
+            return readView (pixels, window, findControlArea (Placed::freeTimeKnob, editor->getWidth(), editor->getHeight()));
+        }
+
+        /** Until two reads in a row agree and differ from notThis: a whole picture. */
+        bool waitUntilSettled (const EditorWindow& window, const std::vector<std::uint32_t>& notThis, std::vector<std::uint32_t>& settled) const
+        {
+            std::vector<std::uint32_t> previous;
+            return pumpHostMessagesUntil ([&]
+                                          {
+                                              const auto now = readKnobPlace (window);
+                                              const auto isSettled = ! now.empty() && now != notThis && now == previous;
+                                              previous = now;
+                                              settled = now;
+                                              return isSettled;
+                                          });
+        }
+    };
+}
+
+// A host may hide its window for the plug-in and keep the view (as when the
+// user closes the plug-in's window), or close the view. Either way an open
+// preset dialog ends as Cancel and goes, and the editor is free again.
+TEST_F (Vst3HostWithUser, AnOpenSaveDialogEndsAsCancelWhenTheViewStopsShowing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* mode = findParameter (*plugin, "Mode");
+    ASSERT_NE (mode, nullptr);
+
+    // Round after round the host ends the showing of a view with a name typed
+    // into an open dialog; in the last round a dialog opens again and Escape
+    // closes it.
+    const auto endShowingWithDialogOpen = [&] (bool hidesWindow)
+    {
+        constexpr int numRounds = 6;
+        std::unique_ptr<EditorWindow> window;
+        ModeChangesSeenInTheView modeChanges (*mode, pixels);
+
+        for (int round = 0; round <= numRounds; ++round)
+        {
+            SCOPED_TRACE (testing::Message() << "round " << round);
+
+            if (window == nullptr)
+                window = std::make_unique<EditorWindow> (*plugin, juce::Point<int>());
+            else
+                window->setVisible (true);
+
+            ASSERT_NE (window->getEditor(), nullptr);
+            ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed";
+
+            if (round == 0 && hidesWindow)
+            {
+                ASSERT_TRUE (modeChanges.learn (*window)) << "the view never showed the host's timing mode";
+            }
+
+            ASSERT_EQ (user.findShownWindow (saveDialogTitle), 0u);
+            ASSERT_NE (clickSaveForDialog (*window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
+
+            if (round == numRounds)
+            {
+                user.pressKey ("Escape");
+                EXPECT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "Escape left the dialog open";
+                return;
+            }
+
+            user.type ("not kept");
+
+            if (hidesWindow)
+            {
+                // Like a user, who takes longer, the host lets the editor see
+                // its window on the screen with the dialog before hiding it.
+                ASSERT_TRUE (modeChanges.change (*window)) << "the view never showed the host's timing mode";
+                window->setVisible (false);
+            }
+            else
+            {
+                window.reset();
+            }
+
+            ASSERT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "the dialog stayed on the screen";
+            EXPECT_EQ (countPresetFiles(), 0) << "the dialog saved the preset";
+        }
+    };
+
+    for (const auto hidesWindow : { true, false })
+    {
+        SCOPED_TRACE (hidesWindow ? "the host hides its window" : "the host closes the view");
+        endShowingWithDialogOpen (hidesWindow);
+    }
+
+    EXPECT_EQ (countPresetFiles(), 0);
 }
