@@ -201,6 +201,17 @@ std::optional<std::pair<int, int>> ScreenUser::findPosition (unsigned long windo
     return std::make_pair (x, y);
 }
 
+std::vector<unsigned long> ScreenUser::getStackingOrder() const
+{
+    if (display == nullptr)
+        return {};
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    const auto children = queryTree (d, DefaultRootWindow (d)).children;
+    return { children.begin(), children.end() };
+}
+
 bool ScreenUser::hasInputFocus (unsigned long window) const
 {
     if (display == nullptr || window == 0)
@@ -224,6 +235,16 @@ bool ScreenUser::hasInputFocus (unsigned long window) const
     }
 
     return false;
+}
+
+void ScreenUser::releaseInputFocus() const
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    XSetInputFocus (d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync (d, False);
 }
 
 } // namespace ruvello::test

@@ -42,8 +42,15 @@ public:
     /** The window's top-left corner on the root; nothing when the server does not know the window. */
     std::optional<std::pair<int, int>> findPosition (unsigned long window) const;
 
+    /** The children of the root, bottom to top. */
+    std::vector<unsigned long> getStackingOrder() const;
+
     /** The X input focus is on the window or inside it. */
     bool hasInputFocus (unsigned long window) const;
+
+    /** Takes the X input focus from whichever window holds it, back to the
+        pointer's (PointerRoot), as when no window has asked for it. */
+    void releaseInputFocus() const;
 
     ScreenUser (const ScreenUser&) = delete;
     ScreenUser& operator= (const ScreenUser&) = delete;

@@ -435,6 +435,7 @@ namespace
     using ruvello::test::ScreenUser;
 
     constexpr const char* saveDialogTitle = "Save My preset";
+    constexpr const char* deleteDialogTitle = "Delete My preset?";
 
     /** A header control's rectangle as the editor places it: centred where its
         design rectangle's centre stretches to, sized by the smaller stretch. */
@@ -445,6 +446,32 @@ namespace
         const auto s = juce::jmin ((float) width / designWidth, (float) height / designHeight);
         return findControlArea (control, width, height).withSizeKeepingCentre (juce::roundToInt (r.width * s),
                                                                                juce::roundToInt (r.height * s));
+    }
+
+    /** The preset browser as it opens: right under the selector and centred on
+        it, as wide as the selector within 300 to 380. Inside a margin of 10 px
+        come the "My presets" header, 42 high, and the cards, 54 high, each
+        with its delete button (38 wide) 17 px before the card's right edge. */
+    struct PresetBrowserPlaces
+    {
+        explicit PresetBrowserPlaces (juce::Rectangle<int> selector)
+        {
+            const auto width = juce::jlimit (300, 380, selector.getWidth());
+            header = { selector.getCentreX() - width / 2 + 10, selector.getBottom() + 10, width - 20, 42 };
+            firstCard = header.withY (header.getBottom()).withHeight (54);
+        }
+
+        juce::Point<int> getFirstDeleteButton() const { return { firstCard.getRight() - 17 - 38 / 2, firstCard.getCentreY() }; }
+
+        juce::Rectangle<int> header, firstCard;
+    };
+
+    /** The editor's background below its lower panel, at the left: nothing
+        there takes a click, and neither the browser nor a dialog covers it. */
+    juce::Point<int> findBackgroundPoint (int width, int height)
+    {
+        using namespace ruvello::editor;
+        return { juce::roundToInt (100.0f * (float) width / designWidth), juce::roundToInt (585.0f * (float) height / designHeight) };
     }
 
     /** A host whose plug-in keeps its My presets under a home of the test's
@@ -485,6 +512,18 @@ namespace
             const auto origin = user.findPosition (window.getNativeWindow());
             ASSERT_TRUE (origin.has_value());
             user.click (origin->first + inView.x, origin->second + inView.y);
+        }
+
+        /** Clicks a point of the view and waits until an area of it shows something else. */
+        bool clickUntilChanged (const EditorWindow& window, juce::Point<int> inView, juce::Rectangle<int> area) const
+        {
+            const auto before = readView (pixels, window, area);
+            click (window, inView);
+            return pumpHostMessagesUntil ([&]
+                                          {
+                                              const auto now = readView (pixels, window, area);
+                                              return ! now.empty() && now != before;
+                                          });
         }
 
         /** Clicks a point of the view and waits for the dialog titled title to
@@ -658,4 +697,60 @@ TEST_F (Vst3HostWithUser, AnOpenSaveDialogEndsAsCancelWhenTheViewStopsShowing)
     }
 
     EXPECT_EQ (countPresetFiles(), 0);
+}
+
+// A click on the editor while a dialog over the preset browser waits for an
+// answer leaves the dialog above the host's window and with the keyboard:
+// under it, the dialog would still take the keys, and Return would delete
+// with no question on the screen.
+TEST_F (Vst3HostWithUser, ADeleteDialogOverTheBrowserStaysAboveTheHostWindowWhenTheEditorIsClicked)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EditorWindow window (*plugin, {});
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
+
+    // A My preset to delete. With a factory preset chosen, the save dialog
+    // suggests a name, so Save takes Return however fast the name is typed.
+    click (window, findInView (window, Placed::nextPresetButton).getCentre());
+    ASSERT_NE (clickSaveForDialog (window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
+    user.type ("kept");
+    user.pressKey ("Return");
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1 && user.findShownWindow (saveDialogTitle) == 0; }))
+        << "Return in the save dialog saved no preset";
+
+    const PresetBrowserPlaces browser (findInView (window, Placed::presetSelector));
+    ASSERT_TRUE (clickUntilChanged (window, findInView (window, Placed::presetSelector).getCentre(), browser.header))
+        << "a click on the preset selector opened no browser under it";
+    ASSERT_TRUE (clickUntilChanged (window, browser.header.getCentre(), browser.firstCard))
+        << "a click on the browser's header did not change its list";
+
+    const auto dialog = clickForDialog (window, browser.getFirstDeleteButton(), deleteDialogTitle);
+    ASSERT_NE (dialog, 0u) << "a click on the card's delete button opened no dialog with the keyboard focus";
+
+    const auto host = window.getNativeWindow();
+    const auto isDialogAboveHost = [&]
+    {
+        const auto order = user.getStackingOrder();
+        const auto dialogAt = std::find (order.begin(), order.end(), dialog);
+        const auto hostAt = std::find (order.begin(), order.end(), host);
+        return dialogAt != order.end() && hostAt != order.end() && dialogAt > hostAt;
+    };
+
+    ASSERT_TRUE (isDialogAboveHost()) << "the dialog opened below the host's window";
+
+    // With the keyboard focus taken from the dialog first, the dialog taking
+    // it back shows that the plug-in has answered the click: by then it has
+    // restacked the windows too.
+    user.releaseInputFocus();
+    const auto* editor = window.getEditor();
+    click (window, findBackgroundPoint (editor->getWidth(), editor->getHeight()));
+    EXPECT_TRUE (pumpHostMessagesUntil ([&] { return user.hasInputFocus (dialog); }))
+        << "after a click on the editor, the dialog has not the keyboard focus";
+    EXPECT_TRUE (isDialogAboveHost()) << "after a click on the editor, the host's window covers the dialog";
+
+    user.pressKey ("Escape");
+    EXPECT_TRUE (waitUntilNoDialog (deleteDialogTitle)) << "Escape left the dialog open";
+    EXPECT_EQ (countPresetFiles(), 1) << "the preset was deleted";
 }
