@@ -5,8 +5,10 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
+#include "ScreenUser.h"
 #include "WindowPixels.h"
 #include "editor/EditorLayout.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,10 @@ namespace
             return peer != nullptr ? static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle())) : 0;
         }
 
+        /** Hides or shows the host's window and keeps the view, as a host
+            does that hides the plug-in's window when the user closes it. */
+        void setVisible (bool shouldBeVisible) { window.setVisible (shouldBeVisible); }
+
         /** Resizes the view as a host's resizable window does. */
         void setSize (int width, int height)
         {
@@ -290,16 +296,22 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
 
 namespace
 {
-    /** The MIX control's rectangle in a window of the given size: its design
+    /** A control's rectangle in a window of the given size: its design
         rectangle stretched per axis, which holds it at any proportions. */
-    juce::Rectangle<int> findMixArea (int width, int height)
+    juce::Rectangle<int> findControlArea (ruvello::editor::Placed control, int width, int height)
     {
         using namespace ruvello::editor;
-        const auto r = centredDesignRects[static_cast<size_t> (Placed::mixKnob)];
+        const auto r = centredDesignRects[static_cast<size_t> (control)];
         const auto sx = (float) width / designWidth;
         const auto sy = (float) height / designHeight;
         return juce::Rectangle<float> (r.x * sx, r.y * sy, r.width * sx, r.height * sy).getSmallestIntegerContainer()
             .getIntersection ({ width, height });
+    }
+
+    /** What the screen shows of an area of the view. */
+    std::vector<std::uint32_t> readView (const ruvello::test::WindowPixels& screen, const EditorWindow& window, juce::Rectangle<int> area)
+    {
+        return screen.read (window.getNativeWindow(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
     }
 
     /** More than one colour: something is drawn there. */
@@ -333,8 +345,7 @@ TEST_F (Vst3Host, AnOpenEditorFollowsTheHostAfterAnotherInstancesEditorCloses)
     const auto readMix = [&screen] (const EditorWindow& window)
     {
         const auto* editor = window.getEditor();
-        const auto area = findMixArea (editor->getWidth(), editor->getHeight());
-        return screen.read (window.getNativeWindow(), area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        return readView (screen, window, findControlArea (ruvello::editor::Placed::mixKnob, editor->getWidth(), editor->getHeight()));
     };
 
     using Picture = std::vector<std::uint32_t>;
@@ -416,4 +427,330 @@ TEST_F (Vst3Host, NamesEveryProgramOfEveryList)
 
     EXPECT_EQ (numPrograms, 1);
     unitInfo->release();
+}
+
+namespace
+{
+    using ruvello::editor::Placed;
+    using ruvello::test::ScreenUser;
+
+    constexpr const char* saveDialogTitle = "Save My preset";
+    constexpr const char* deleteDialogTitle = "Delete My preset?";
+
+    /** A header control's rectangle as the editor places it: centred where its
+        design rectangle's centre stretches to, sized by the smaller stretch. */
+    juce::Rectangle<int> findHeaderControl (Placed control, int width, int height)
+    {
+        using namespace ruvello::editor;
+        const auto r = centredDesignRects[static_cast<size_t> (control)];
+        const auto s = juce::jmin ((float) width / designWidth, (float) height / designHeight);
+        return findControlArea (control, width, height).withSizeKeepingCentre (juce::roundToInt (r.width * s),
+                                                                               juce::roundToInt (r.height * s));
+    }
+
+    /** The preset browser as it opens: right under the selector and centred on
+        it, as wide as the selector within 300 to 380. Inside a margin of 10 px
+        come the "My presets" header, 42 high, and the cards, 54 high, each
+        with its delete button (38 wide) 17 px before the card's right edge. */
+    struct PresetBrowserPlaces
+    {
+        explicit PresetBrowserPlaces (juce::Rectangle<int> selector)
+        {
+            const auto width = juce::jlimit (300, 380, selector.getWidth());
+            header = { selector.getCentreX() - width / 2 + 10, selector.getBottom() + 10, width - 20, 42 };
+            firstCard = header.withY (header.getBottom()).withHeight (54);
+        }
+
+        juce::Point<int> getFirstDeleteButton() const { return { firstCard.getRight() - 17 - 38 / 2, firstCard.getCentreY() }; }
+
+        juce::Rectangle<int> header, firstCard;
+    };
+
+    /** The editor's background below its lower panel, at the left: nothing
+        there takes a click, and neither the browser nor a dialog covers it. */
+    juce::Point<int> findBackgroundPoint (int width, int height)
+    {
+        using namespace ruvello::editor;
+        return { juce::roundToInt (100.0f * (float) width / designWidth), juce::roundToInt (585.0f * (float) height / designHeight) };
+    }
+
+    /** A host whose plug-in keeps its My presets under a home of the test's
+        own, set before the plug-in is loaded, and a user at the screen. */
+    class Vst3HostWithUser : public Vst3Host
+    {
+    protected:
+        void SetUp() override
+        {
+            Vst3Host::SetUp();
+            ASSERT_TRUE (user.isConnected()) << "no X display";
+            ignoreXErrors();
+        }
+
+        int countPresetFiles() const
+        {
+            return home.getFile().getChildFile (".config/Quillfen/Ruvello/Presets")
+                       .findChildFiles (juce::File::findFiles, true).size();
+        }
+
+        juce::Rectangle<int> findInView (const EditorWindow& window, Placed control) const
+        {
+            const auto* editor = window.getEditor();
+            return findHeaderControl (control, editor->getWidth(), editor->getHeight());
+        }
+
+        /** Waits until the host's window is on the screen with the view drawn in it. */
+        bool waitUntilShown (const EditorWindow& window) const
+        {
+            const auto saveButton = findInView (window, Placed::savePresetButton);
+            return pumpHostMessagesUntil ([&]
+                                          { return user.isViewable (window.getNativeWindow()) && isDrawn (readView (pixels, window, saveButton)); });
+        }
+
+        /** Clicks a point of the view, as the user sees it on the screen. */
+        void click (const EditorWindow& window, juce::Point<int> inView) const
+        {
+            const auto origin = user.findPosition (window.getNativeWindow());
+            ASSERT_TRUE (origin.has_value());
+            user.click (origin->first + inView.x, origin->second + inView.y);
+        }
+
+        /** Clicks a point of the view and waits until an area of it shows something else. */
+        bool clickUntilChanged (const EditorWindow& window, juce::Point<int> inView, juce::Rectangle<int> area) const
+        {
+            const auto before = readView (pixels, window, area);
+            click (window, inView);
+            return pumpHostMessagesUntil ([&]
+                                          {
+                                              const auto now = readView (pixels, window, area);
+                                              return ! now.empty() && now != before;
+                                          });
+        }
+
+        /** Clicks a point of the view and waits for the dialog titled title to
+            show with the keyboard focus; its window, or 0 when none did. */
+        unsigned long clickForDialog (const EditorWindow& window, juce::Point<int> inView, const char* title) const
+        {
+            click (window, inView);
+            unsigned long dialog = 0;
+            const auto shown = pumpHostMessagesUntil ([&]
+                                                      {
+                                                          dialog = user.findShownWindow (title);
+                                                          return dialog != 0 && user.hasInputFocus (dialog);
+                                                      });
+            return shown ? dialog : 0;
+        }
+
+        unsigned long clickSaveForDialog (const EditorWindow& window) const
+        {
+            return clickForDialog (window, findInView (window, Placed::savePresetButton).getCentre(), saveDialogTitle);
+        }
+
+        bool waitUntilNoDialog (const char* title) const
+        {
+            return pumpHostMessagesUntil ([&] { return user.findShownWindow (title) == 0; });
+        }
+
+        ScreenUser user;
+        const ruvello::test::WindowPixels pixels;
+
+    private:
+        ruvello::test::TemporaryFolder home { "ruvello-host-home" };
+        ruvello::test::ScopedEnvironmentVariable homeVariable { "HOME", home.getFile().getFullPathName() };
+    };
+
+    /** The host switches the timing mode between Straight and Free and waits
+        until the view shows it: the FREE time knob comes or goes, which only
+        the editor's regular update does. Once the view has followed, that
+        update has run since the change, with the view on the screen. */
+    class ModeChangesSeenInTheView
+    {
+    public:
+        ModeChangesSeenInTheView (juce::AudioProcessorParameter& modeParameter, const ruvello::test::WindowPixels& screen)
+            : mode (modeParameter), pixels (screen)
+        {
+        }
+
+        /** Learns how the knob's place looks in either mode, from the view as it is. */
+        bool learn (const EditorWindow& window)
+        {
+            const auto startIsFree = isFree();
+            auto& atStart = looks[startIsFree ? 1 : 0];
+            auto& other = looks[startIsFree ? 0 : 1];
+
+            if (! waitUntilSettled (window, {}, atStart))
+                return false;
+
+            mode.setValueNotifyingHost (startIsFree ? 0.0f : 1.0f);
+
+            if (! waitUntilSettled (window, atStart, other))
+                return false;
+
+            return change (window);
+        }
+
+        /** Switches the mode and waits until the view shows the other look. */
+        bool change (const EditorWindow& window)
+        {
+            const auto& expected = looks[isFree() ? 0 : 1];
+            mode.setValueNotifyingHost (isFree() ? 0.0f : 1.0f);
+            return pumpHostMessagesUntil ([&] { return readKnobPlace (window) == expected; });
+        }
+
+    private:
+        juce::AudioProcessorParameter& mode;
+        const ruvello::test::WindowPixels& pixels;
+        std::vector<std::uint32_t> looks[2];   // Straight, Free
+
+        bool isFree() const { return mode.getValue() > 0.5f; }
+
+        std::vector<std::uint32_t> readKnobPlace (const EditorWindow& window) const
+        {
+            const auto* editor = window.getEditor();
+            return readView (pixels, window, findControlArea (Placed::freeTimeKnob, editor->getWidth(), editor->getHeight()));
+        }
+
+        /** Until two reads in a row agree and differ from notThis: a whole picture. */
+        bool waitUntilSettled (const EditorWindow& window, const std::vector<std::uint32_t>& notThis, std::vector<std::uint32_t>& settled) const
+        {
+            std::vector<std::uint32_t> previous;
+            return pumpHostMessagesUntil ([&]
+                                          {
+                                              const auto now = readKnobPlace (window);
+                                              const auto isSettled = ! now.empty() && now != notThis && now == previous;
+                                              previous = now;
+                                              settled = now;
+                                              return isSettled;
+                                          });
+        }
+    };
+}
+
+// A host may hide its window for the plug-in and keep the view (as when the
+// user closes the plug-in's window), or close the view. Either way an open
+// preset dialog ends as Cancel and goes, and the editor is free again.
+TEST_F (Vst3HostWithUser, AnOpenSaveDialogEndsAsCancelWhenTheViewStopsShowing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* mode = findParameter (*plugin, "Mode");
+    ASSERT_NE (mode, nullptr);
+
+    // Round after round the host ends the showing of a view with a name typed
+    // into an open dialog; in the last round a dialog opens again and Escape
+    // closes it.
+    const auto endShowingWithDialogOpen = [&] (bool hidesWindow)
+    {
+        constexpr int numRounds = 6;
+        std::unique_ptr<EditorWindow> window;
+        ModeChangesSeenInTheView modeChanges (*mode, pixels);
+
+        for (int round = 0; round <= numRounds; ++round)
+        {
+            SCOPED_TRACE (testing::Message() << "round " << round);
+
+            if (window == nullptr)
+                window = std::make_unique<EditorWindow> (*plugin, juce::Point<int>());
+            else
+                window->setVisible (true);
+
+            ASSERT_NE (window->getEditor(), nullptr);
+            ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed";
+
+            if (round == 0 && hidesWindow)
+            {
+                ASSERT_TRUE (modeChanges.learn (*window)) << "the view never showed the host's timing mode";
+            }
+
+            ASSERT_EQ (user.findShownWindow (saveDialogTitle), 0u);
+            ASSERT_NE (clickSaveForDialog (*window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
+
+            if (round == numRounds)
+            {
+                user.pressKey ("Escape");
+                EXPECT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "Escape left the dialog open";
+                return;
+            }
+
+            user.type ("not kept");
+
+            if (hidesWindow)
+            {
+                // Like a user, who takes longer, the host lets the editor see
+                // its window on the screen with the dialog before hiding it.
+                ASSERT_TRUE (modeChanges.change (*window)) << "the view never showed the host's timing mode";
+                window->setVisible (false);
+            }
+            else
+            {
+                window.reset();
+            }
+
+            ASSERT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "the dialog stayed on the screen";
+            EXPECT_EQ (countPresetFiles(), 0) << "the dialog saved the preset";
+        }
+    };
+
+    for (const auto hidesWindow : { true, false })
+    {
+        SCOPED_TRACE (hidesWindow ? "the host hides its window" : "the host closes the view");
+        endShowingWithDialogOpen (hidesWindow);
+    }
+
+    EXPECT_EQ (countPresetFiles(), 0);
+}
+
+// A click on the editor while a dialog over the preset browser waits for an
+// answer leaves the dialog above the host's window and with the keyboard:
+// under it, the dialog would still take the keys, and Return would delete
+// with no question on the screen.
+TEST_F (Vst3HostWithUser, ADeleteDialogOverTheBrowserStaysAboveTheHostWindowWhenTheEditorIsClicked)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EditorWindow window (*plugin, {});
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
+
+    // A My preset to delete. With a factory preset chosen, the save dialog
+    // suggests a name, so Save takes Return however fast the name is typed.
+    click (window, findInView (window, Placed::nextPresetButton).getCentre());
+    ASSERT_NE (clickSaveForDialog (window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
+    user.type ("kept");
+    user.pressKey ("Return");
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1 && user.findShownWindow (saveDialogTitle) == 0; }))
+        << "Return in the save dialog saved no preset";
+
+    const PresetBrowserPlaces browser (findInView (window, Placed::presetSelector));
+    ASSERT_TRUE (clickUntilChanged (window, findInView (window, Placed::presetSelector).getCentre(), browser.header))
+        << "a click on the preset selector opened no browser under it";
+    ASSERT_TRUE (clickUntilChanged (window, browser.header.getCentre(), browser.firstCard))
+        << "a click on the browser's header did not change its list";
+
+    const auto dialog = clickForDialog (window, browser.getFirstDeleteButton(), deleteDialogTitle);
+    ASSERT_NE (dialog, 0u) << "a click on the card's delete button opened no dialog with the keyboard focus";
+
+    const auto host = window.getNativeWindow();
+    const auto isDialogAboveHost = [&]
+    {
+        const auto order = user.getStackingOrder();
+        const auto dialogAt = std::find (order.begin(), order.end(), dialog);
+        const auto hostAt = std::find (order.begin(), order.end(), host);
+        return dialogAt != order.end() && hostAt != order.end() && dialogAt > hostAt;
+    };
+
+    ASSERT_TRUE (isDialogAboveHost()) << "the dialog opened below the host's window";
+
+    // With the keyboard focus taken from the dialog first, the dialog taking
+    // it back shows that the plug-in has answered the click: by then it has
+    // restacked the windows too.
+    user.releaseInputFocus();
+    const auto* editor = window.getEditor();
+    click (window, findBackgroundPoint (editor->getWidth(), editor->getHeight()));
+    EXPECT_TRUE (pumpHostMessagesUntil ([&] { return user.hasInputFocus (dialog); }))
+        << "after a click on the editor, the dialog has not the keyboard focus";
+    EXPECT_TRUE (isDialogAboveHost()) << "after a click on the editor, the host's window covers the dialog";
+
+    user.pressKey ("Escape");
+    EXPECT_TRUE (waitUntilNoDialog (deleteDialogTitle)) << "Escape left the dialog open";
+    EXPECT_EQ (countPresetFiles(), 1) << "the preset was deleted";
 }

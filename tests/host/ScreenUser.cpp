@@ -1,0 +1,250 @@
+#include "ScreenUser.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+namespace ruvello::test
+{
+
+namespace
+{
+    Display* asDisplay (void* display) { return static_cast<Display*> (display); }
+
+    /** Errors of this connection pass unnoticed while it exists: the windows
+        asked about belong to other connections, which may destroy them at any
+        moment. Xlib's handler is the process's own, so the previous one comes
+        back once the calls made here have been answered. */
+    class ScopedErrorsIgnored
+    {
+    public:
+        explicit ScopedErrorsIgnored (Display* d)
+            : display (d), previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
+        {
+        }
+
+        ~ScopedErrorsIgnored()
+        {
+            XSync (display, False);
+            XSetErrorHandler (previous);
+        }
+
+        ScopedErrorsIgnored (const ScopedErrorsIgnored&) = delete;
+        ScopedErrorsIgnored& operator= (const ScopedErrorsIgnored&) = delete;
+
+    private:
+        Display* display;
+        XErrorHandler previous;
+    };
+
+    /** A window's place in the tree; a parent of None when the server does not know the window. */
+    struct TreePlace
+    {
+        Window parent = None;
+        std::vector<Window> children;   // bottom to top
+    };
+
+    TreePlace queryTree (Display* display, Window window)
+    {
+        Window root = None;
+        Window* children = nullptr;
+        unsigned int numChildren = 0;
+        TreePlace place;
+
+        if (XQueryTree (display, window, &root, &place.parent, &children, &numChildren) == 0)
+            return {};
+
+        if (children != nullptr)
+        {
+            place.children.assign (children, children + numChildren);
+            XFree (children);
+        }
+
+        return place;
+    }
+
+    bool isViewableWindow (Display* display, Window window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    /** A property of 8-bit text, whatever its encoding's name (JUCE writes
+        WM_NAME as UTF8_STRING, which XFetchName does not read). */
+    std::string readTextProperty (Display* display, Window window, Atom property)
+    {
+        Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long numItems = 0, bytesAfter = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+
+        if (XGetWindowProperty (display, window, property, 0, 1024, False, AnyPropertyType, &actualType, &actualFormat,
+                                &numItems, &bytesAfter, &data) == Success
+            && data != nullptr && actualFormat == 8)
+        {
+            text.assign (reinterpret_cast<const char*> (data), numItems);
+        }
+
+        if (data != nullptr)
+            XFree (data);
+
+        return text;
+    }
+
+    bool hasTitle (Display* display, Window window, const std::string& title)
+    {
+        if (readTextProperty (display, window, XA_WM_NAME) == title)
+            return true;
+
+        const auto netName = XInternAtom (display, "_NET_WM_NAME", True);
+        return netName != None && readTextProperty (display, window, netName) == title;
+    }
+
+    void pressAndRelease (Display* display, KeySym keysym)
+    {
+        const auto keycode = XKeysymToKeycode (display, keysym);
+
+        if (keycode == 0)
+            return;
+
+        XTestFakeKeyEvent (display, keycode, True, CurrentTime);
+        XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+    }
+} // namespace
+
+ScreenUser::ScreenUser()
+    : display (XOpenDisplay (nullptr))
+{
+}
+
+ScreenUser::~ScreenUser()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+void ScreenUser::click (int x, int y) const
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    XTestFakeMotionEvent (d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent (d, Button1, True, CurrentTime);
+    XTestFakeButtonEvent (d, Button1, False, CurrentTime);
+    XSync (d, False);
+}
+
+void ScreenUser::type (const std::string& text) const
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+
+    for (const auto c : text)
+        pressAndRelease (d, c == ' ' ? XK_space : XStringToKeysym (std::string (1, c).c_str()));
+
+    XSync (d, False);
+}
+
+void ScreenUser::pressKey (const char* keysymName) const
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    pressAndRelease (d, XStringToKeysym (keysymName));
+    XSync (d, False);
+}
+
+unsigned long ScreenUser::findShownWindow (const std::string& title) const
+{
+    if (display == nullptr)
+        return 0;
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+
+    for (const auto window : queryTree (d, DefaultRootWindow (d)).children)
+        if (isViewableWindow (d, window) && hasTitle (d, window, title))
+            return window;
+
+    return 0;
+}
+
+bool ScreenUser::isViewable (unsigned long window) const
+{
+    if (display == nullptr || window == 0)
+        return false;
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    return isViewableWindow (d, window);
+}
+
+std::optional<std::pair<int, int>> ScreenUser::findPosition (unsigned long window) const
+{
+    if (display == nullptr || window == 0)
+        return {};
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    int x = 0, y = 0;
+    Window child = None;
+
+    if (XTranslateCoordinates (d, window, DefaultRootWindow (d), 0, 0, &x, &y, &child) == 0)
+        return {};
+
+    return std::make_pair (x, y);
+}
+
+std::vector<unsigned long> ScreenUser::getStackingOrder() const
+{
+    if (display == nullptr)
+        return {};
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    const auto children = queryTree (d, DefaultRootWindow (d)).children;
+    return { children.begin(), children.end() };
+}
+
+bool ScreenUser::hasInputFocus (unsigned long window) const
+{
+    if (display == nullptr || window == 0)
+        return false;
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (d, &focus, &revertTo);
+
+    if (focus == None || focus == PointerRoot)
+        return false;
+
+    for (int depth = 0; focus != None && depth < 64; ++depth)
+    {
+        if (focus == window)
+            return true;
+
+        focus = queryTree (d, focus).parent;
+    }
+
+    return false;
+}
+
+void ScreenUser::releaseInputFocus() const
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    XSetInputFocus (d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync (d, False);
+}
+
+} // namespace ruvello::test
