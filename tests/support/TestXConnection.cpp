@@ -149,28 +149,10 @@ std::optional<juce::Point<int>> TestXConnection::getScreenPosition (XWindowId wi
 std::optional<std::vector<unsigned long>> TestXConnection::readProperty (XWindowId window, const char* name) const
 {
     const ScopedX11ErrorTrap trap (display);
-    const auto atom = ::XInternAtom (display, name, True);
+    auto items = editor::readWindowProperty32 (display, window, name, AnyPropertyType, 4096);
 
-    if (atom == None)
+    if (trap.hasErrorOccurred())
         return {};
-
-    ::Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long numItems = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
-
-    const auto status = ::XGetWindowProperty (display, static_cast<::Window> (window), atom, 0, 4096, False, AnyPropertyType, &actualType, &actualFormat, &numItems, &bytesAfter, &data);
-    std::optional<std::vector<unsigned long>> items;
-
-    // Xlib hands 32-bit items over in longs.
-    if (status == Success && actualType != None && actualFormat == 32)
-    {
-        const auto* values = reinterpret_cast<const unsigned long*> (data);
-        items.emplace (values, values + numItems);
-    }
-
-    if (data != nullptr)
-        ::XFree (data);
 
     return items;
 }
