@@ -313,10 +313,14 @@ TEST_P (DesktopWindows, ADeleteDialogOverTheBrowserStaysInFrontWhenTheWindowBehi
     EXPECT_TRUE (userPresetNames().contains ("Doomed"));
 }
 
-TEST_P (DesktopWindows, NamesTypedIntoThreeSaveDialogsInARowAreSaved)
+TEST_P (DesktopWindows, NamesTypedIntoSaveDialogsInARowAreSaved)
 {
     auto& e = showEditor();
-    const juce::String typedNames[] { "Quiet Room", "Loud Hall", "Third Take" };
+
+    // Five, as the field's missing the focus depended on the order in which
+    // the window manager and JUCE came to the new window: each dialog had
+    // it only now and then.
+    const juce::String typedNames[] { "Quiet Room", "Loud Hall", "Third Take", "Dry Run", "Last Word" };
     juce::StringArray expectedNames;
 
     for (const auto& typed : typedNames)
