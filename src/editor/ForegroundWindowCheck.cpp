@@ -23,27 +23,10 @@ namespace
     /** The first 32-bit item of a window property, as Xlib returns it in a long. */
     std::optional<unsigned long> readCardinalProperty (::Display* display, ::Window window, const char* name, ::Atom type)
     {
-        const auto atom = ::XInternAtom (display, name, True);
+        if (auto items = readWindowProperty32 (display, window, name, type, 1); items.has_value() && ! items->empty())
+            return items->front();
 
-        if (atom == None)
-            return {};
-
-        ::Atom actualType = None;
-        int actualFormat = 0;
-        unsigned long numItems = 0, bytesAfter = 0;
-        unsigned char* data = nullptr;
-
-        const auto status = ::XGetWindowProperty (display, window, atom, 0, 1, False, type,
-                                                  &actualType, &actualFormat, &numItems, &bytesAfter, &data);
-        std::optional<unsigned long> result;
-
-        if (status == Success && data != nullptr && actualType == type && actualFormat == 32 && numItems >= 1)
-            result = *reinterpret_cast<unsigned long*> (data);
-
-        if (data != nullptr)
-            ::XFree (data);
-
-        return result;
+        return {};
     }
 
     std::optional<std::int64_t> processOf (::Display* display, ::Window window)

@@ -31,6 +31,35 @@ namespace
     return display.get();
 }
 
+std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* display, std::uint64_t window,
+                                                                const char* name, unsigned long type, long maxItems)
+{
+    const auto atom = ::XInternAtom (display, name, True);
+
+    if (atom == None)
+        return {};
+
+    ::Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long numItems = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+
+    const auto status = ::XGetWindowProperty (display, static_cast<::Window> (window), atom, 0, maxItems, False, type,
+                                              &actualType, &actualFormat, &numItems, &bytesAfter, &data);
+    std::optional<std::vector<unsigned long>> items;
+
+    if (status == Success && actualType != None && (type == AnyPropertyType || actualType == type) && actualFormat == 32)
+    {
+        const auto* values = reinterpret_cast<const unsigned long*> (data);
+        items.emplace (values, values + numItems);
+    }
+
+    if (data != nullptr)
+        ::XFree (data);
+
+    return items;
+}
+
 ScopedX11ErrorTrap::ScopedX11ErrorTrap (::_XDisplay* d)
     : display (d),
       previous (reinterpret_cast<StoredHandler> (::XSetErrorHandler (countAndIgnoreXError))),

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 // Xlib's display type, without Xlib's macros in every file that asks.
 struct _XDisplay;
 
@@ -10,6 +14,13 @@ namespace ruvello::editor
     server, opened on first use and kept open; null without a display.
     [message thread] */
 ::_XDisplay* getOwnX11Connection();
+
+/** The items of a window's property of 32-bit items (windows, cardinals,
+    atoms; Xlib hands each over in a long), at most maxItems: only a property
+    of the given type, or of any type for 0 (AnyPropertyType). Nothing when
+    the property or its atom does not exist. Errors are the caller's to trap. */
+std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* display, std::uint64_t window,
+                                                                const char* name, unsigned long type, long maxItems);
 
 /** While it exists, errors the X server reports on any connection are
     dropped: a window may vanish between two questions, and Xlib's default

@@ -5,8 +5,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-
 #include <unistd.h>
 
 namespace ruvello::test
@@ -52,21 +50,5 @@ struct GestureCounter final : juce::AudioProcessorListener
     int begun = 0;
     int ended = 0;
 };
-
-/** Runs the message loop until done() holds or a generous limit passes. */
-inline bool runMessageLoopUntil (const std::function<bool()>& done, int limitMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-
-        runMessageLoopFor (5);
-    }
-
-    return true;
-}
 
 } // namespace ruvello::test

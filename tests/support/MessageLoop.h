@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace juce
 {
 // One step of JUCE's own message loop. MessageManager::runDispatchLoopUntil is
@@ -35,6 +37,22 @@ inline void runMessageLoopFor (int milliseconds)
             juce::Thread::sleep (1);
 
     drainQueue();
+}
+
+/** Runs the message loop until done() holds or a generous limit passes. */
+inline bool runMessageLoopUntil (const std::function<bool()>& done, int limitMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        runMessageLoopFor (5);
+    }
+
+    return true;
 }
 
 } // namespace ruvello::test

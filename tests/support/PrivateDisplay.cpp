@@ -1,13 +1,9 @@
 #include "PrivateDisplay.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <thread>
+#include "ChildProcess.h"
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace ruvello::test
@@ -30,18 +26,8 @@ XvfbServer::XvfbServer (const char* screenGeometry)
 
     if (serverProcess == 0)
     {
-        // The server goes when the test goes, even when the test crashes, and
-        // holds none of the test runner's output pipes open.
-        prctl (PR_SET_PDEATHSIG, SIGTERM);
-
-        if (getppid() != parent)
-            _exit (1);
-
+        detachForkedChild (parent);
         close (numberPipe[0]);
-        const auto devNull = open ("/dev/null", O_RDWR);
-        dup2 (devNull, STDIN_FILENO);
-        dup2 (devNull, STDOUT_FILENO);
-        dup2 (devNull, STDERR_FILENO);
 
         const auto fd = std::to_string (numberPipe[1]);
         execl (server, "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
@@ -83,26 +69,7 @@ XvfbServer::~XvfbServer()
 
 void XvfbServer::stop()
 {
-    if (serverProcess <= 0)
-        return;
-
-    kill (serverProcess, SIGTERM);
-
-    // A server that ignores SIGTERM must still not hang the test run.
-    for (int attempt = 0; attempt < 500; ++attempt)
-    {
-        if (waitpid (serverProcess, nullptr, WNOHANG) != 0)
-        {
-            serverProcess = -1;
-            displayName.clear();
-            return;
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-
-    kill (serverProcess, SIGKILL);
-    waitpid (serverProcess, nullptr, 0);
+    terminateAndWait (serverProcess);
     serverProcess = -1;
     displayName.clear();
 }

@@ -1,0 +1,460 @@
+// The editor's windows driven as a user drives them: real clicks and key
+// presses through the X server (XTest), on a display with openbox managing
+// the windows and on one without a window manager. Which window is in front
+// and which holds the keyboard focus is asked of the X server itself.
+
+#include "EditorTestFixture.h"
+
+#include "core/ParameterIds.h"
+#include "editor/AutoStutterSettingsPanel.h"
+#include "editor/FollowSettingsPanel.h"
+#include "editor/PresetAlertWindow.h"
+#include "editor/PresetPopupContent.h"
+#include "support/OtherProgramWindow.h"
+#include "support/RealInput.h"
+#include "support/TemporaryFolder.h"
+#include "support/WindowManager.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace ruvello
+{
+namespace
+{
+
+using test::XWindowId;
+
+enum class Desktop
+{
+    noWindowManager,
+    openbox
+};
+
+std::string desktopName (const ::testing::TestParamInfo<Desktop>& info)
+{
+    return info.param == Desktop::openbox ? "Openbox" : "NoWindowManager";
+}
+
+/** The first component of type T in c's tree, c included. */
+template <typename T>
+T* findInTree (juce::Component& c)
+{
+    if (auto* found = dynamic_cast<T*> (&c))
+        return found;
+
+    for (auto* child : c.getChildren())
+        if (auto* found = findInTree<T> (*child))
+            return found;
+
+    return nullptr;
+}
+
+/** The real editor of a real processor in a window on the desktop, over a
+    preset folder of the test's own, on the test process's own display,
+    managed by openbox or by nothing. */
+class DesktopWindows : public ::testing::TestWithParam<Desktop>
+{
+public:
+    DesktopWindows()
+    {
+        // The library takes its folder from HOME while the processor is built.
+        homeRedirection.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isOpen());
+
+        if (! input.isAvailable())
+            GTEST_SKIP() << "the X server has no XTest extension";
+
+        if (GetParam() == Desktop::openbox)
+        {
+            windowManager = std::make_unique<test::WindowManager> (x);
+            ASSERT_TRUE (windowManager->isRunning()) << "openbox did not start";
+        }
+
+        barrier = std::make_unique<test::JuceEventBarrier> (x);
+    }
+
+    /** Opens the editor on the desktop and waits until the window is on the
+        screen (in a frame of the window manager's, when one runs). */
+    RuvelloAudioProcessorEditor& showEditor()
+    {
+        f.openEditor();
+        f.showOnDesktop();
+
+        const auto shown = waitUntil ([this]
+                                      {
+                                          const auto window = editorWindow();
+                                          return window != 0 && x.isViewable (window)
+                                              && (windowManager == nullptr || x.getTopLevelOf (window) != window);
+                                      });
+        EXPECT_TRUE (shown) << "the editor's window did not appear: viewable " << x.isViewable (editorWindow())
+                            << ", in a frame " << (x.getTopLevelOf (editorWindow()) != editorWindow());
+        EXPECT_TRUE (settle());
+        return f.editor();
+    }
+
+    XWindowId editorWindow() { return test::RealInput::windowOf (f.editor()); }
+
+    /** The window manager (when one runs), then JUCE, has handled what
+        reached it before. */
+    bool catchUp()
+    {
+        return (windowManager == nullptr || windowManager->waitUntilIdle()) && barrier->wait();
+    }
+
+    /** Catches up twice over: what one of them does in answer to the other
+        is handled too. */
+    bool settle()
+    {
+        return catchUp() && catchUp();
+    }
+
+    /** A real click on a point of a component that is on the screen. */
+    void click (const juce::Component& component, juce::Point<int> localPoint)
+    {
+        const auto pixel = input.findOnScreen (component, localPoint);
+        ASSERT_TRUE (pixel.has_value());
+        input.click (*pixel);
+    }
+
+    void click (const juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
+
+    /** A point of target (or of a child of it, when children count) that a
+        click on the screen reaches: the topmost component there is target,
+        and it lies outside avoid (screen pixels). The centre when it will do. */
+    std::optional<juce::Point<int>> findReachablePoint (juce::Component& target, bool childrenCount,
+                                                        juce::Rectangle<int> avoid)
+    {
+        auto* peer = target.getPeer();
+
+        if (peer == nullptr)
+            return {};
+
+        auto& windowComponent = peer->getComponent();
+
+        auto reachable = [&] (juce::Point<int> local)
+        {
+            auto* hit = windowComponent.getComponentAt (windowComponent.getLocalPoint (&target, local));
+            const auto pixel = input.findOnScreen (target, local);
+
+            return pixel.has_value() && ! avoid.contains (*pixel)
+                && (hit == &target || (childrenCount && target.isParentOf (hit)));
+        };
+
+        const auto area = target.getLocalBounds();
+
+        if (reachable (area.getCentre()))
+            return area.getCentre();
+
+        for (int y = area.getY() + 4; y < area.getBottom(); y += 8)
+            for (int xPos = area.getX() + 4; xPos < area.getRight(); xPos += 8)
+                if (reachable ({ xPos, y }))
+                    return juce::Point<int> { xPos, y };
+
+        return {};
+    }
+
+    /** True when a's window is stacked above b's: among the root's children
+        (the frames, under a window manager) and, when one runs, in its own
+        stacking list of the clients. */
+    bool isStackedAbove (XWindowId a, XWindowId b) const
+    {
+        auto above = [] (const std::vector<XWindowId>& bottomToTop, XWindowId upper, XWindowId lower)
+        {
+            const auto upperAt = std::find (bottomToTop.begin(), bottomToTop.end(), upper);
+            const auto lowerAt = std::find (bottomToTop.begin(), bottomToTop.end(), lower);
+            return upperAt != bottomToTop.end() && lowerAt != bottomToTop.end() && upperAt > lowerAt;
+        };
+
+        if (! above (x.getRootStacking(), x.getTopLevelOf (a), x.getTopLevelOf (b)))
+            return false;
+
+        return windowManager == nullptr || above (x.getClientStacking(), a, b);
+    }
+
+    bool hasFocus (XWindowId window) const
+    {
+        const auto focus = x.getInputFocus();
+        return focus != 0 && window != 0 && x.shareTopLevel (focus, window);
+    }
+
+    PresetLibrary& library() { return f.processor->presetLibrary; }
+
+    juce::StringArray userPresetNames()
+    {
+        juce::StringArray names;
+
+        for (const auto& preset : library().getUserPresets())
+            names.add (preset.name);
+
+        return names;
+    }
+
+    /** The newest preset dialog while it is open. */
+    editor::PresetAlertWindow* openDialog()
+    {
+        auto& dialogs = f.editor().presetDialogs;
+
+        if (dialogs.empty() || dialogs.back() == nullptr || ! dialogs.back()->isCurrentlyModal (false))
+            return nullptr;
+
+        return dynamic_cast<editor::PresetAlertWindow*> (dialogs.back().get());
+    }
+
+    /** Waits until a preset dialog is on the screen with the X focus in its
+        window: what a user sees before going on. */
+    editor::PresetAlertWindow* waitForFocusedDialog()
+    {
+        waitUntil ([this]
+                   {
+                       auto* dialog = openDialog();
+                       const auto window = dialog != nullptr ? test::RealInput::windowOf (*dialog) : 0;
+                       return window != 0 && x.isViewable (window) && hasFocus (window);
+                   });
+        return openDialog();
+    }
+
+    float parameterValue (const char* id) { return f.value (id); }
+
+    /** Runs the message loop until done() holds, for 10 s at most, making
+        the window manager and JUCE catch up in each round. Each of them may
+        hold back what it was sent, or what it asked for, until it next hears
+        from the X server (on a real desktop something always comes along:
+        the pointer moves, a clock redraws), and here nothing else would. */
+    bool waitUntil (const std::function<bool()>& done)
+    {
+        return test::runMessageLoopUntil ([this, &done] { return catchUp() && done(); }, 10000);
+    }
+
+    const test::TemporaryFolder home { "ruvello-desktop-windows" };
+    std::optional<test::ScopedEnvironmentVariable> homeRedirection { std::in_place, "HOME", home.getFile().getFullPathName() };
+    test::TestXConnection x;
+    test::RealInput input { x };
+    std::unique_ptr<test::WindowManager> windowManager;
+    std::unique_ptr<test::JuceEventBarrier> barrier;
+    test::EditorFixture f;
+};
+
+//==============================================================================
+TEST_P (DesktopWindows, ADeleteDialogOverTheBrowserStaysInFrontWhenTheWindowBehindIsClicked)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+
+    auto& e = showEditor();
+
+    // The browser, My presets, the card's delete button: each a real click.
+    click (e.presetSelector);
+    ASSERT_TRUE (waitUntil ([&e]
+                            {
+                                auto* box = e.presetSelector.getCurrentCallOut();
+                                return box != nullptr && box->isShowing();
+                            }));
+    auto* browserBox = e.presetSelector.getCurrentCallOut();
+    auto* browser = findInTree<editor::PresetPopupContent> (*browserBox);
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (settle());
+
+    click (browser->getHeader());
+    ASSERT_TRUE (waitUntil ([browser] { return browser->isShowingMyPresets() && browser->getRows().size() == 1; }));
+    auto& card = *browser->getRows().front();
+    ASSERT_TRUE (card.getEntry().user);
+    ASSERT_TRUE (settle());
+
+    click (card, card.getDeleteButtonBounds().getCentre());
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
+    ASSERT_TRUE (settle());
+
+    // Both are open: the dialog over the browser, which is modal in the window.
+    ASSERT_TRUE (browserBox->isCurrentlyModal (false));
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    const auto window = editorWindow();
+    ASSERT_TRUE (isStackedAbove (dialogWindow, window));
+
+    const auto dialogArea = x.getScreenBounds (x.getTopLevelOf (dialogWindow));
+    ASSERT_TRUE (dialogArea.has_value());
+    const auto powerBefore = parameterValue (ids::power);
+
+    struct Target
+    {
+        const char* name;
+        juce::Component& component;
+        bool childrenCount;
+    };
+
+    const Target targets[] {
+        { "the window's background", e, false },
+        { "POWER", e.powerButton, false },
+        { "the browser", *browser, true },
+    };
+
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE (target.name);
+        const auto point = findReachablePoint (target.component, target.childrenCount, *dialogArea);
+        ASSERT_TRUE (point.has_value()) << "no point of it outside the dialog";
+
+        click (target.component, *point);
+        ASSERT_TRUE (settle());
+
+        const auto dialogInFront = waitUntil ([&] { return isStackedAbove (dialogWindow, window) && hasFocus (dialogWindow); });
+        EXPECT_TRUE (dialogInFront) << "dialog above the window: " << isStackedAbove (dialogWindow, window)
+                                    << ", focus in the dialog: " << hasFocus (dialogWindow);
+        EXPECT_EQ (openDialog(), dialog) << "the dialog stays open";
+    }
+
+    EXPECT_EQ (parameterValue (ids::power), powerBefore) << "the dialog blocks the window";
+    EXPECT_TRUE (userPresetNames().contains ("Doomed"));
+}
+
+TEST_P (DesktopWindows, NamesTypedIntoSaveDialogsInARowAreSaved)
+{
+    auto& e = showEditor();
+
+    // Five, as the field's missing the focus depended on the order in which
+    // the window manager and JUCE came to the new window: each dialog had
+    // it only now and then.
+    const juce::String typedNames[] { "Quiet Room", "Loud Hall", "Third Take", "Dry Run", "Last Word" };
+    juce::StringArray expectedNames;
+
+    for (const auto& typed : typedNames)
+    {
+        SCOPED_TRACE (typed);
+        click (e.savePresetButton);
+
+        // Typing starts as soon as the dialog shows, with the focus in its
+        // window: the user does not wait for anything inside it.
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+        const auto suggested = dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName);
+
+        // The first dialog has nothing to suggest; the next ones suggest a name
+        // from the preset just saved, which is then selected.
+        EXPECT_EQ (suggested, expectedNames.isEmpty() ? juce::String() : expectedNames[expectedNames.size() - 1] + " Edit");
+
+        input.typeText (typed);
+
+        // A user's Return comes a moment after the last letter, when the field
+        // has told the dialog of its text (which enables Save).
+        ASSERT_TRUE (settle());
+        input.pressKey ("Return");
+
+        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; }))
+            << "Return did not save; the field holds \""
+            << dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) << "\"";
+
+        // The field's text is selected when the field gains the focus, so
+        // what is typed replaces a suggestion.
+        expectedNames.add (typed);
+
+        auto names = userPresetNames();
+        names.sort (false);
+        auto expected = expectedNames;
+        expected.sort (false);
+        EXPECT_EQ (names.joinIntoString (" | "), expected.joinIntoString (" | "));
+    }
+}
+
+/** A choice list in a settings box: the button that opens the box, the list
+    in the box and the parameter it sets. */
+struct ChoiceListCase
+{
+    const char* name;
+    std::function<juce::Button& (RuvelloAudioProcessorEditor&)> opener;
+    std::function<juce::ComboBox* (juce::Component& boxContent)> findList;
+    const char* parameterId;
+};
+
+TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus)
+{
+    const ChoiceListCase cases[] {
+        { "Auto Stutter FROM",
+          [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; },
+          [] (juce::Component& content) -> juce::ComboBox*
+          {
+              auto* panel = findInTree<editor::AutoStutterSettingsPanel> (content);
+              return panel != nullptr ? &panel->fromBox : nullptr;
+          },
+          ids::autoStutterFrom },
+        { "GATE Follow MOVEMENT",
+          [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.gateKnob.followButton; },
+          [] (juce::Component& content) -> juce::ComboBox*
+          {
+              auto* panel = findInTree<editor::FollowSettingsPanel> (content);
+              return panel != nullptr ? &panel->movementChoice : nullptr;
+          },
+          followParameterIds[0][followColumn::motion] },
+    };
+
+    auto& e = showEditor();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Beside the editor's window, not over it.
+        const auto editorArea = x.getScreenBounds (x.getTopLevelOf (editorWindow()));
+        ASSERT_TRUE (editorArea.has_value());
+        test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 });
+        ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+        ASSERT_TRUE (settle());
+
+        const auto numBoxesBefore = e.callOuts.size();
+        click (c.opener (e));
+        ASSERT_TRUE (waitUntil ([&] { return e.callOuts.size() > numBoxesBefore && e.callOuts.back()->box.isShowing(); }));
+        auto& box = e.callOuts.back()->box;
+        auto* list = c.findList (e.callOuts.back()->getContent());
+        ASSERT_NE (list, nullptr);
+        ASSERT_TRUE (settle());
+
+        click (*list);
+        ASSERT_TRUE (waitUntil ([list] { return list->isPopupActive(); })) << "the list did not open";
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (hasFocus (editorWindow())) << "the click left the focus elsewhere";
+        const auto valueBefore = parameterValue (c.parameterId);
+
+        // To the other program's window, as a task bar or pager would go
+        // there; without a window manager the focus is simply set.
+        if (windowManager != nullptr)
+            x.requestActivation (other.getWindow());
+        else
+            x.setInputFocus (other.getWindow());
+
+        ASSERT_TRUE (waitUntil ([&other] { return other.hasFocus(); }));
+        ASSERT_TRUE (settle());
+
+        EXPECT_TRUE (waitUntil ([list] { return ! list->isPopupActive(); })) << "the list stayed open";
+        ASSERT_TRUE (settle());
+
+        // Only a window manager names the active window, by which the box
+        // knows this program is no longer in front.
+        if (windowManager != nullptr)
+        {
+            EXPECT_TRUE (waitUntil ([&box] { return ! box.isVisible(); })) << "the box stayed open";
+        }
+
+        EXPECT_TRUE (other.hasFocus()) << "the focus was taken back";
+
+        input.pressKey ("Down");
+        input.pressKey ("Down");
+        ASSERT_TRUE (settle());
+
+        EXPECT_EQ (parameterValue (c.parameterId), valueBefore) << "keys meant for the other program changed the setting";
+        EXPECT_TRUE (other.hasFocus());
+
+        e.closeWhatIsOpenOverTheWindow();
+        test::runMessageLoopFor (20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (WindowManagerFocus, DesktopWindows,
+                          ::testing::Values (Desktop::noWindowManager, Desktop::openbox), desktopName);
+
+} // namespace
+} // namespace ruvello
