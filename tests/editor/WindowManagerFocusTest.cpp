@@ -408,13 +408,14 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
         const auto numBoxesBefore = e.callOuts.size();
         click (c.opener (e));
         ASSERT_TRUE (waitUntil ([&] { return e.callOuts.size() > numBoxesBefore && e.callOuts.back()->box.isShowing(); }));
-        auto& box = e.callOuts.back()->box;
-        auto* list = c.findList (e.callOuts.back()->getContent());
+        // The editor deletes a box soon after it closes, the list with it.
+        juce::Component::SafePointer<juce::CallOutBox> box (&e.callOuts.back()->box);
+        juce::Component::SafePointer<juce::ComboBox> list (c.findList (e.callOuts.back()->getContent()));
         ASSERT_NE (list, nullptr);
         ASSERT_TRUE (settle());
 
         click (*list);
-        ASSERT_TRUE (waitUntil ([list] { return list->isPopupActive(); })) << "the list did not open";
+        ASSERT_TRUE (waitUntil ([list] { return list != nullptr && list->isPopupActive(); })) << "the list did not open";
         ASSERT_TRUE (settle());
         ASSERT_TRUE (hasFocus (editorWindow())) << "the click left the focus elsewhere";
         const auto valueBefore = parameterValue (c.parameterId);
@@ -429,14 +430,14 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
         ASSERT_TRUE (waitUntil ([&other] { return other.hasFocus(); }));
         ASSERT_TRUE (settle());
 
-        EXPECT_TRUE (waitUntil ([list] { return ! list->isPopupActive(); })) << "the list stayed open";
+        EXPECT_TRUE (waitUntil ([list] { return list == nullptr || ! list->isPopupActive(); })) << "the list stayed open";
         ASSERT_TRUE (settle());
 
         // Only a window manager names the active window, by which the box
         // knows this program is no longer in front.
         if (windowManager != nullptr)
         {
-            EXPECT_TRUE (waitUntil ([&box] { return ! box.isVisible(); })) << "the box stayed open";
+            EXPECT_TRUE (waitUntil ([box] { return box == nullptr || ! box->isVisible(); })) << "the box stayed open";
         }
 
         EXPECT_TRUE (other.hasFocus()) << "the focus was taken back";
