@@ -23,9 +23,9 @@ namespace
 {
 
 /** Which characters of the Basic Multilingual Plane a TrueType face maps to a
-    real glyph. FreeType answers an unmapped character with the face's empty
-    ".notdef" glyph, which JUCE then draws as nothing; the face's own character
-    map tells the two apart. */
+    real glyph. FreeType answers an unmapped character with the face's
+    ".notdef" glyph (a hollow box in Open Sans), which JUCE draws like any
+    other; the face's own character map tells the two apart. */
 class GlyphCoverage
 {
 public:
