@@ -5,9 +5,16 @@
 # its include of the changed file points at the changed copy, and every other
 # include points at the installed file, so nothing else of JUCE is seen twice.
 #
+# This holds for files that the unit includes directly (and for changed files
+# that a changed file includes): JUCE files that are not copied still include
+# the installed file, so a changed header would be read unchanged by them.
+#
 # Each change names a statement that must stand exactly once in the installed
 # file; when it does not (another JUCE), the configure stops and says which.
-# A JUCE update re-runs the configure, which then checks the new files.
+# A change for a file that no changed unit includes stops it too. A JUCE
+# update re-runs the configure, which then checks the new files.
+
+include_guard (GLOBAL)
 
 set (ruvelloPatchedJuceDir "${CMAKE_BINARY_DIR}/PatchedJuce")
 
@@ -84,6 +91,7 @@ function (ruvello_compile_patched_juce_unit target unit)
     endforeach()
 
     list (REMOVE_DUPLICATES changedFiles)
+    set_property (GLOBAL APPEND PROPERTY RUVELLO_JUCE_APPLIED_FILES ${changedFiles})
 
     foreach (file IN LISTS changedFiles)
         set (installed "${JUCE_MODULES_DIR}/${file}")
@@ -187,7 +195,10 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 # When a modal component ends, JUCE brings the remaining ones to the front
 # and gives the topmost of them the keyboard focus. A list closing because
 # the user went to another program (or to the host's own window) then took
-# the focus back from it. It is done only while this program has the focus.
+# the focus back from it. It is done only while this program has the focus:
+# on Linux Process::isForegroundProcess() is true while one of Ruvello's own
+# windows has the keyboard focus, so in a plug-in it is false while the
+# host's window has it.
 ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
     "            mcm.endModal (this, returnValue);
             mcm.bringModalComponentsToFront();"
@@ -246,7 +257,23 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 
             shmdt (segmentInfo.shmaddr);")
 
+# Stops the configure when a change was recorded for a file that no changed
+# unit took up: it would otherwise be dropped without a word.
+function (_ruvello_check_every_change_applied)
+    get_property (recorded GLOBAL PROPERTY RUVELLO_JUCE_CHANGED_FILES)
+    get_property (applied GLOBAL PROPERTY RUVELLO_JUCE_APPLIED_FILES)
+
+    foreach (file IN LISTS recorded)
+        if (NOT file IN_LIST applied)
+            message (FATAL_ERROR
+                     "Ruvello changes the JUCE file ${file}, but no unit of its module is compiled "
+                     "changed: call ruvello_compile_patched_juce_unit for it in ruvello_use_patched_juce.")
+        endif()
+    endforeach()
+endfunction()
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
+    _ruvello_check_every_change_applied()
 endfunction()

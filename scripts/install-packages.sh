@@ -4,7 +4,8 @@
 set -eu
 
 packages="juce-modules-source cmake g++ pkg-config libgtest-dev libbenchmark-dev libx11-dev
-          libxtst-dev xvfb xauth x11-utils openbox fonts-open-sans fonts-dejavu-core"
+          libxtst-dev xvfb xauth x11-utils openbox fonts-open-sans fonts-dejavu-core
+          xdotool imagemagick"
 
 missing=""
 for package in $packages; do

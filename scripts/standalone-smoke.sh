@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts the standalone program on the current display, lets it run for a few
-# seconds, then asks it to quit (JUCE quits on SIGINT) and expects a clean exit.
+# seconds, then asks it to quit (SIGINT, which ends it as its close button
+# does) and expects a clean exit.
 set -u
 program="$1"
 

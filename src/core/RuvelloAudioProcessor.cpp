@@ -3,6 +3,7 @@
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
 #include "core/SliceExport.h"
+#include "core/StandaloneEnding.h"
 #include "core/StateMigration.h"
 #include "engine/Rounding.h"
 
@@ -108,6 +109,9 @@ RuvelloAudioProcessor::RuvelloAudioProcessor()
     state.setProperty ("selectedUserPreset", "", nullptr);
     state.setProperty ("favouritePresets", "", nullptr);
     state.setProperty ("favouritePresetOrder", "", nullptr);
+
+    if (wrapperType == wrapperType_Standalone)
+        endStandaloneAsItsCloseButtonDoes();
 }
 
 RuvelloAudioProcessor::~RuvelloAudioProcessor() = default;
