@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -46,7 +47,12 @@ bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& targ
 class UserPresetListing final
 {
 public:
-    UserPresetListing() = default;
+    /** A file system stamps changes from a clock that moves in steps (of
+        some milliseconds, or of seconds on some file systems): a second change
+        in the step of the first leaves the stamp as it was. A file changed
+        less than recentChangeWindow before a listing is therefore read again
+        at the next one; the default lies above FAT's 2 s step. */
+    explicit UserPresetListing (std::chrono::nanoseconds recentChangeWindow = std::chrono::seconds (3));
 
     /** The sorted listing of folder: ascending by creation time, then by name
         ignoring case, then in the file system's order. [message thread] */
@@ -81,6 +87,7 @@ private:
         juce::uint64 lastSeen = 0;
     };
 
+    const juce::int64 recentChangeWindowNs;
     juce::File listedFolder;
     std::unordered_map<juce::String, Entry> entriesByName;
     juce::uint64 listingNumber = 0;
