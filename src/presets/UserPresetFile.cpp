@@ -147,7 +147,7 @@ UserPresetListing::UserPresetListing (std::chrono::nanoseconds recentChangeWindo
 {
 }
 
-std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
+const std::vector<UserPresetInfo>& UserPresetListing::list (const juce::File& folder)
 {
     if (folder != listedFolder)
     {
@@ -201,9 +201,14 @@ std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
         return a.name.compareIgnoreCase (b.name) < 0;
     });
 
-    lastListing = presets;
+    if (presets != lastListing)
+    {
+        lastListing = std::move (presets);
+        ++version;
+    }
+
     lastListingIsCurrent = isWatched;
-    return presets;
+    return lastListing;
 }
 
 } // namespace ruvello

@@ -18,6 +18,13 @@ struct UserPresetInfo
     juce::String id;            // the file name without ".xml"
     juce::String name;          // trimmed "name", or the id when that is empty
     juce::int64 createdAt = 0;  // ms since 1970-01-01 UTC
+
+    bool operator== (const UserPresetInfo& other) const
+    {
+        return id == other.id && name == other.name && createdAt == other.createdAt;
+    }
+
+    bool operator!= (const UserPresetInfo& other) const { return ! operator== (other); }
 };
 
 /** Root element of a user preset file. */
@@ -55,8 +62,13 @@ public:
     explicit UserPresetListing (std::chrono::nanoseconds recentChangeWindow = std::chrono::seconds (3));
 
     /** The sorted listing of folder: ascending by creation time, then by name
-        ignoring case, then in the file system's order. [message thread] */
-    std::vector<UserPresetInfo> list (const juce::File& folder);
+        ignoring case, then in the file system's order. It stays valid until
+        the next call. [message thread] */
+    const std::vector<UserPresetInfo>& list (const juce::File& folder);
+
+    /** A number that changes whenever a listing differs from the one before,
+        so a caller that keeps what it showed knows when to look again. */
+    juce::uint64 getVersion() const noexcept { return version; }
 
     /** What tells one version of a file from another without reading it.
         Size and modification time alone do not: cp -p, rsync -a and touch -r
@@ -94,6 +106,7 @@ private:
     PresetFolderWatch folderWatch;
     std::vector<UserPresetInfo> lastListing;
     bool lastListingIsCurrent = false;
+    juce::uint64 version = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserPresetListing)
 };
