@@ -238,6 +238,7 @@ public:
     int effectPage = 0;
     int lastFactoryPresetIndex = -1;
     juce::String lastUserPresetId;
+    juce::uint64 lastUserPresetsVersion = 0;   // of the listing the selector's My preset was found in
     bool effectKnobsReady = false;
 
     /** A knob by its table code (fixed knob or effect); nullptr for none. */

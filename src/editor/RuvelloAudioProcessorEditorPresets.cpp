@@ -107,6 +107,8 @@ void RuvelloAudioProcessorEditor::refreshPresetSelection()
     }
     else if (user.isNotEmpty())
     {
+        // Taken first: a change made meanwhile is found again at the next tick.
+        lastUserPresetsVersion = library.getUserPresetsVersion();
         const auto presets = library.getUserPresets();
 
         if (const auto* preset = findUserPreset (presets, user))

@@ -86,7 +86,9 @@ void RuvelloAudioProcessorEditor::timerCallback()
 
     if (user.isNotEmpty())
     {
-        if (user != lastUserPresetId || shown >= 0)
+        // A file renamed inside or deleted on disk shows at the next tick; the
+        // folder's watch spares an idle tick the reading of an unchanged folder.
+        if (user != lastUserPresetId || shown >= 0 || library.getUserPresetsVersion() != lastUserPresetsVersion)
             refreshPresetSelection();
     }
     else if (shown == factory)

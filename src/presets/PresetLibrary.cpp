@@ -390,6 +390,12 @@ std::vector<UserPresetInfo> PresetLibrary::getUserPresets()
     return userPresetListing.list (presetFolder);
 }
 
+juce::uint64 PresetLibrary::getUserPresetsVersion()
+{
+    userPresetListing.list (presetFolder);
+    return userPresetListing.getVersion();
+}
+
 juce::Result PresetLibrary::saveUserPreset (const juce::String& name, juce::String& newId)
 {
     const auto trimmed = name.trim();

@@ -108,6 +108,11 @@ public:
     /** The user presets, oldest first. */
     std::vector<UserPresetInfo> getUserPresets();
 
+    /** Brings the user preset listing up to date and returns its version, a
+        number that changes whenever the listing does. Where the folder is
+        watched and nothing in it changed, the folder is not read. */
+    juce::uint64 getUserPresetsVersion();
+
     /** Saves the current parameters as a new preset and selects it; newId
         receives its identifier on success. */
     juce::Result saveUserPreset (const juce::String& name, juce::String& newId);

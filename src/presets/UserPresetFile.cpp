@@ -142,7 +142,12 @@ bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& targ
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
+UserPresetListing::UserPresetListing (std::chrono::nanoseconds recentChangeWindow)
+    : recentChangeWindowNs ((juce::int64) recentChangeWindow.count())
+{
+}
+
+const std::vector<UserPresetInfo>& UserPresetListing::list (const juce::File& folder)
 {
     if (folder != listedFolder)
     {
@@ -164,13 +169,8 @@ std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
     const auto thisListing = ++listingNumber;
     std::vector<UserPresetInfo> presets;
 
-    // A file system stamps changes from a clock that moves in steps (of some
-    // milliseconds, or of seconds on some file systems): a second change in
-    // the step of the first leaves the stamp as it was. A file changed that
-    // recently is read again at the next listing.
-    constexpr juce::int64 coarsestClockStep = 3000000000;   // ns, above FAT's 2 s
     const auto settledBefore = (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
-                                   std::chrono::system_clock::now().time_since_epoch()).count() - coarsestClockStep;
+                                   std::chrono::system_clock::now().time_since_epoch()).count() - recentChangeWindowNs;
 
     for (const auto& found : findPresetFiles (folder))
     {
@@ -201,9 +201,14 @@ std::vector<UserPresetInfo> UserPresetListing::list (const juce::File& folder)
         return a.name.compareIgnoreCase (b.name) < 0;
     });
 
-    lastListing = presets;
+    if (presets != lastListing)
+    {
+        lastListing = std::move (presets);
+        ++version;
+    }
+
     lastListingIsCurrent = isWatched;
-    return presets;
+    return lastListing;
 }
 
 } // namespace ruvello

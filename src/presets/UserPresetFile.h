@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,13 @@ struct UserPresetInfo
     juce::String id;            // the file name without ".xml"
     juce::String name;          // trimmed "name", or the id when that is empty
     juce::int64 createdAt = 0;  // ms since 1970-01-01 UTC
+
+    bool operator== (const UserPresetInfo& other) const
+    {
+        return id == other.id && name == other.name && createdAt == other.createdAt;
+    }
+
+    bool operator!= (const UserPresetInfo& other) const { return ! operator== (other); }
 };
 
 /** Root element of a user preset file. */
@@ -46,11 +54,21 @@ bool writeUserPresetFile (const juce::XmlElement& preset, const juce::File& targ
 class UserPresetListing final
 {
 public:
-    UserPresetListing() = default;
+    /** A file system stamps changes from a clock that moves in steps (of
+        some milliseconds, or of seconds on some file systems): a second change
+        in the step of the first leaves the stamp as it was. A file changed
+        less than recentChangeWindow before a listing is therefore read again
+        at the next one; the default lies above FAT's 2 s step. */
+    explicit UserPresetListing (std::chrono::nanoseconds recentChangeWindow = std::chrono::seconds (3));
 
     /** The sorted listing of folder: ascending by creation time, then by name
-        ignoring case, then in the file system's order. [message thread] */
-    std::vector<UserPresetInfo> list (const juce::File& folder);
+        ignoring case, then in the file system's order. It stays valid until
+        the next call. [message thread] */
+    const std::vector<UserPresetInfo>& list (const juce::File& folder);
+
+    /** A number that changes whenever a listing differs from the one before,
+        so a caller that keeps what it showed knows when to look again. */
+    juce::uint64 getVersion() const noexcept { return version; }
 
     /** What tells one version of a file from another without reading it.
         Size and modification time alone do not: cp -p, rsync -a and touch -r
@@ -81,12 +99,14 @@ private:
         juce::uint64 lastSeen = 0;
     };
 
+    const juce::int64 recentChangeWindowNs;
     juce::File listedFolder;
     std::unordered_map<juce::String, Entry> entriesByName;
     juce::uint64 listingNumber = 0;
     PresetFolderWatch folderWatch;
     std::vector<UserPresetInfo> lastListing;
     bool lastListingIsCurrent = false;
+    juce::uint64 version = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserPresetListing)
 };

@@ -8,6 +8,11 @@
 
 #include <optional>
 
+#if JUCE_LINUX
+ #include <sys/inotify.h>
+ #include <unistd.h>
+#endif
+
 namespace ruvello
 {
 namespace
@@ -471,11 +476,13 @@ TEST_F (EditorPresets, AMyPresetNamedLikeAFactoryPresetNeverSelectsIt)
         EXPECT_EQ (library().getSelectedFactoryPreset(), -1);
         EXPECT_EQ (library().getSelectedUserPreset(), id);
 
-        // The timer refreshed once and no more: it has not looked at the
-        // folder since, so it has not noticed the file going.
+        // Its file gone, the selector shows nothing, not the factory preset
+        // of the same name.
         ASSERT_TRUE (library().getUserPresetFile (id).deleteFile());
         editor().timerCallback();
-        EXPECT_EQ (library().getSelectedUserPreset(), id);
+        EXPECT_EQ (library().getSelectedUserPreset(), "");
+        EXPECT_EQ (library().getSelectedFactoryPreset(), -1);
+        EXPECT_EQ (shown(), std::make_pair (juce::String(), -1));
     }
 }
 
@@ -549,6 +556,141 @@ TEST_F (EditorPresets, ConfirmedDeleteRemovesThePresetAndShowsNothingSelected)
     EXPECT_EQ (userPresetNames(), juce::StringArray ("Keep"));
     EXPECT_TRUE (warnings.empty());
 }
+
+// With the browser closed nothing else tells the header that the selected
+// My preset's file changed on disk: the next tick must show it.
+TEST_F (EditorPresets, TheHeaderFollowsTheSelectedMyPresetsFileChangedOnDisk)
+{
+    const auto renamedInside = [] (const juce::File& file, bool inPlace)
+    {
+        auto xml = juce::parseXML (file);
+        ASSERT_NE (xml, nullptr);
+        xml->setAttribute ("name", "Renamed By Hand");
+
+        if (inPlace)
+        {
+            // As a text editor saving in place does.
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (out.setPosition (0));
+            ASSERT_TRUE (out.truncate().wasOk());
+            xml->writeTo (out, {});
+        }
+        else
+        {
+            ASSERT_TRUE (file.replaceWithText (xml->toString()));
+        }
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& presetFile)> change;
+        bool isStillThere;
+    };
+
+    const Case cases[] = {
+        { "renamed inside, written in place", [&] (const juce::File& file) { renamedInside (file, true); }, true },
+        { "renamed inside, the file replaced", [&] (const juce::File& file) { renamedInside (file, false); }, true },
+        { "file deleted", [] (const juce::File& file) { ASSERT_TRUE (file.deleteFile()); }, false },
+        { "folder deleted", [] (const juce::File& file) { ASSERT_TRUE (file.getParentDirectory().deleteRecursively()); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        // The open browser lists the folder too: what it reads first must
+        // still reach the header.
+        for (const auto browserListsFirst : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << (browserListsFirst ? ", the browser listing first" : ""));
+            const auto other = save ("Other");
+            const auto id = save ("Original");
+            library().setUserPresetFavourite (id, true);
+
+            for (int tick = 0; tick < 3; ++tick)
+                editor().timerCallback();
+
+            ASSERT_EQ (shown(), std::make_pair (juce::String ("Original"), -1));
+            ASSERT_TRUE (editor().favouriteButton.getToggleState());
+
+            c.change (library().getUserPresetFile (id));
+
+            if (browserListsFirst)
+                editor().getUserPresetMenuEntries();
+
+            editor().timerCallback();
+
+            if (c.isStillThere)
+            {
+                EXPECT_EQ (shown(), std::make_pair (juce::String ("Renamed By Hand"), -1));
+                EXPECT_EQ (library().getSelectedUserPreset(), id);
+                EXPECT_TRUE (editor().favouriteButton.isEnabled());
+                EXPECT_TRUE (editor().favouriteButton.getToggleState());
+            }
+            else
+            {
+                EXPECT_EQ (shown(), std::make_pair (juce::String(), -1));
+                EXPECT_EQ (library().getSelectedUserPreset(), "");
+                EXPECT_FALSE (editor().favouriteButton.isEnabled());
+                EXPECT_FALSE (editor().favouriteButton.getToggleState());
+            }
+
+            library().getUserPresetFile (id).deleteFile();
+            library().getUserPresetFile (other).deleteFile();
+            library().applyFactoryPreset (12);
+            editor().timerCallback();
+        }
+    }
+
+    EXPECT_TRUE (warnings.empty());
+}
+
+#if JUCE_LINUX
+// The timer asks after the folder on every tick while a My preset is
+// selected; a large folder must not be read for that while nothing in it changed.
+TEST_F (EditorPresets, IdleTicksWithAMyPresetSelectedOpenNothingInThePresetFolder)
+{
+    save ("Other");
+    const auto id = save ("Mine");
+    editor().timerCallback();
+    ASSERT_EQ (shown(), std::make_pair (juce::String ("Mine"), -1));
+
+    // Hears of every file or folder opened in the preset folder.
+    struct OpenProbe
+    {
+        const int descriptor = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+        ~OpenProbe() { if (descriptor >= 0) close (descriptor); }
+
+        /** Whether anything was opened since the last question. */
+        bool sawOpening() const
+        {
+            alignas (struct inotify_event) char events[4096];
+            auto saw = false;
+
+            while (read (descriptor, events, sizeof (events)) > 0)
+                saw = true;
+
+            return saw;
+        }
+    } probe;
+
+    ASSERT_GE (probe.descriptor, 0);
+    ASSERT_GE (inotify_add_watch (probe.descriptor, library().presetFolder.getFullPathName().toRawUTF8(), IN_OPEN | IN_ACCESS), 0);
+
+    for (int tick = 0; tick < 10; ++tick)
+        editor().timerCallback();
+
+    EXPECT_FALSE (probe.sawOpening()) << "the folder or a file in it was opened";
+
+    // The same probe sees the reading that a change calls for.
+    ASSERT_TRUE (library().getUserPresetFile (id).replaceWithText (
+        R"(<RuvelloUserPreset name="Changed" createdAt="1"><PARAM id="mix" value="40"/></RuvelloUserPreset>)"));
+    probe.sawOpening();   // forgets the writing's own openings
+    editor().timerCallback();
+    EXPECT_TRUE (probe.sawOpening());
+    EXPECT_EQ (shown(), std::make_pair (juce::String ("Changed"), -1));
+}
+#endif
 
 //==============================================================================
 TEST_F (EditorPresets, FailuresShowOneWarningWithTheLibrarysText)

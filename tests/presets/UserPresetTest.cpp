@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+
+#if JUCE_LINUX
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -278,15 +283,55 @@ namespace
         EXPECT_EQ (names(), juce::StringArray ("ij:Again"));
     }
 
+   #if JUCE_LINUX
+    /** The change time of a file, in ns; -1 when it cannot be read. */
+    juce::int64 changeTimeOf (const juce::File& file)
+    {
+        struct stat info;
+
+        if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return -1;
+
+        return (juce::int64) info.st_ctim.tv_sec * 1000000000 + (juce::int64) info.st_ctim.tv_nsec;
+    }
+
+    /** Waits until the file system's clock, which moves in steps, has passed
+        file's change time, so that the file's next change stamps another one.
+        The probe is changed in place of the clock's reading; false when the
+        clock stood still for two seconds. */
+    bool waitForTheChangeClockToPass (const juce::File& file, const juce::File& probe)
+    {
+        const auto changed = changeTimeOf (file);
+
+        for (int attempt = 0; attempt < 2000; ++attempt)
+        {
+            if (! probe.replaceWithText (juce::String (attempt)))
+                return false;
+
+            if (changeTimeOf (probe) > changed)
+                return true;
+
+            juce::Thread::sleep (1);
+        }
+
+        return false;
+    }
+
     // cp -p, rsync -a and touch -r keep a file's modification time: a preset
     // replaced by one of the same size that way must still show its new name.
     // The folder is watched, so its watch must count the rename and the write.
+    // A file changed of late is read again whatever its stamp says; this
+    // listing reads again only what its stamps tell apart, so the stamps alone
+    // must show each change.
     TEST_F (UserPresets, ListingFollowsAFileReplacedByOneOfTheSameSizeAndModificationTime)
     {
+        UserPresetListing listing { std::chrono::nanoseconds (0) };
+        const auto listedName = [this, &listing] { return listing.list (folder).at (0).name; };
+
         const auto sameTime = juce::Time (2021, 2, 3, 4, 5, 6);
         const auto file = writeFile ("ab.xml", R"(<RuvelloUserPreset name="Alpha" createdAt="5"/>)");
         ASSERT_TRUE (file.setLastModificationTime (sameTime));
-        EXPECT_EQ (library.getUserPresets().at (0).name, "Alpha");
+        EXPECT_EQ (listedName(), juce::String ("Alpha"));
 
         const auto size = file.getSize();
         const auto expectSameSizeAndTime = [&file, size, sameTime]
@@ -303,9 +348,12 @@ namespace
         std::filesystem::rename (elsewhere.getFullPathName().toStdString(), file.getFullPathName().toStdString(), error);
         ASSERT_FALSE (error) << error.message();
         expectSameSizeAndTime();
-        EXPECT_EQ (library.getUserPresets().at (0).name, "Omega") << "renamed over";
+        EXPECT_EQ (listedName(), juce::String ("Omega")) << "renamed over";
 
         // (b) Written over in place, then the time put back, as cp -p does.
+        // Done in the clock step of the rename, it could not be told apart.
+        ASSERT_TRUE (waitForTheChangeClockToPass (file, root.getChildFile ("clock probe")));
+
         {
             juce::FileOutputStream out (file);
             ASSERT_TRUE (out.openedOk());
@@ -315,11 +363,12 @@ namespace
 
         ASSERT_TRUE (file.setLastModificationTime (sameTime));
         expectSameSizeAndTime();
-        EXPECT_EQ (library.getUserPresets().at (0).name, "Gamma") << "written over in place";
+        EXPECT_EQ (listedName(), juce::String ("Gamma")) << "written over in place";
 
         PresetLibrary fresh (processor.parameters, folder);
         EXPECT_EQ (fresh.getUserPresets().at (0).name, "Gamma") << "a new library agrees";
     }
+   #endif
 
     /** The inotify instances this process holds, which the system grants each
         user only a few of. */
