@@ -246,6 +246,22 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 
             shmdt (segmentInfo.shmaddr);")
 
+# Putting a window behind another restacks the two top-level windows that
+# hold them. The walk up to a top-level window finds none (0) when a window on
+# the way has gone, as another client's window may at any moment; restacking
+# window 0 failed with BadWindow, outside any trap, and a host ended on it.
+# Nothing is restacked then, nor when both windows share one top-level window,
+# which cannot be stacked against itself.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    const auto topLevelB = findTopLevelWindowOf (otherWindow);
+"
+    "    const auto topLevelB = findTopLevelWindowOf (otherWindow);
+
+    // A window that has gone has no place in the stack to change.
+    if (topLevelA == 0 || topLevelB == 0 || topLevelA == topLevelB)
+        return;
+")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
