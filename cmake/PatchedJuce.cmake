@@ -262,6 +262,29 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
         return;
 ")
 
+# JUCE looks up the atoms a window manager creates (WM_PROTOCOLS, WM_STATE,
+# _NET_WM_STATE ...) without creating them. With no window manager on the
+# display they do not exist and come back as None, and JUCE still set and
+# read window properties named by them: each such request failed with
+# BadAtom, once for every window opened and again whenever a component asked
+# whether it shows (which reads WM_STATE), and a host ended on the first. A
+# property under an atom that does not exist is one no one reads: it is
+# neither set nor asked for.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    X11Symbols::getInstance()->xChangeProperty (display, windowH, property, type, format, PropModeReplace, (const unsigned char*) data, numElements);"
+    "    // An atom that does not exist (None) names a property no one reads.
+    if (property == None || type == None)
+        return;
+
+    X11Symbols::getInstance()->xChangeProperty (display, windowH, property, type, format, PropModeReplace, (const unsigned char*) data, numElements);")
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    success = (X11Symbols::getInstance()->xGetWindowProperty (display, window, atom, offset, length,"
+    "    // No window has a property under an atom that does not exist (None).
+    if (atom == None)
+        return;
+
+    success = (X11Symbols::getInstance()->xGetWindowProperty (display, window, atom, offset, length,")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
