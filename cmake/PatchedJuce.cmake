@@ -257,6 +257,45 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 
             shmdt (segmentInfo.shmaddr);")
 
+# Putting a window behind another restacks the two top-level windows that
+# hold them. The walk up to a top-level window finds none (0) when a window on
+# the way has gone, as another client's window may at any moment; restacking
+# window 0 failed with BadWindow, outside any trap, and a host ended on it.
+# Nothing is restacked then, nor when both windows share one top-level window,
+# which cannot be stacked against itself.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    const auto topLevelB = findTopLevelWindowOf (otherWindow);
+"
+    "    const auto topLevelB = findTopLevelWindowOf (otherWindow);
+
+    // A window that has gone has no place in the stack to change.
+    if (topLevelA == 0 || topLevelB == 0 || topLevelA == topLevelB)
+        return;
+")
+
+# JUCE looks up the atoms a window manager creates (WM_PROTOCOLS, WM_STATE,
+# _NET_WM_STATE ...) without creating them. With no window manager on the
+# display they do not exist and come back as None, and JUCE still set and
+# read window properties named by them: each such request failed with
+# BadAtom, once for every window opened and again whenever a component asked
+# whether it shows (which reads WM_STATE), and a host ended on the first. A
+# property under an atom that does not exist is one no one reads: it is
+# neither set nor asked for.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    X11Symbols::getInstance()->xChangeProperty (display, windowH, property, type, format, PropModeReplace, (const unsigned char*) data, numElements);"
+    "    // An atom that does not exist (None) names a property no one reads.
+    if (property == None || type == None)
+        return;
+
+    X11Symbols::getInstance()->xChangeProperty (display, windowH, property, type, format, PropModeReplace, (const unsigned char*) data, numElements);")
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    success = (X11Symbols::getInstance()->xGetWindowProperty (display, window, atom, offset, length,"
+    "    // No window has a property under an atom that does not exist (None).
+    if (atom == None)
+        return;
+
+    success = (X11Symbols::getInstance()->xGetWindowProperty (display, window, atom, offset, length,")
+
 # Stops the configure when a change was recorded for a file that no changed
 # unit took up: it would otherwise be dropped without a word.
 function (_ruvello_check_every_change_applied)

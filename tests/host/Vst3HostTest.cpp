@@ -9,6 +9,9 @@
 #include "WindowPixels.h"
 #include "editor/EditorLayout.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestXConnection.h"
+#include "support/WindowManager.h"
+#include "support/XErrorLog.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +21,14 @@
 #include <functional>
 #include <vector>
 
-#include <dlfcn.h>
-
 namespace
 {
-    /** Loads the built bundle the way a VST3 host does. */
+    /** Loads the built bundle the way a VST3 host does.
+
+        Many hosts end on any X error, so every error the X server reports
+        about a request of the plug-in fails the test. The plug-in's JUCE and
+        its editor have X connections of their own, apart from the host's
+        JUCE (this program's): an error's connection says whose it is. */
     class Vst3Host : public ::testing::Test
     {
     protected:
@@ -30,6 +36,17 @@ namespace
         {
             format.findAllTypesForFile (types, RUVELLO_VST3_BUNDLE);
             ASSERT_EQ (types.size(), 1) << "no plug-in found in " << RUVELLO_VST3_BUNDLE;
+        }
+
+        void TearDown() override
+        {
+            auto* hostDisplay = ruvello::test::getJuceDisplay();
+            ruvello::test::syncDisplay (hostDisplay);
+            const auto ofThePlugIn = xErrors.getReportsNotFrom (hostDisplay);
+            EXPECT_TRUE (ofThePlugIn.empty()) << ofThePlugIn.size() << " X requests of the plug-in failed:\n"
+                                              << ruvello::test::describe (ofThePlugIn);
+            EXPECT_EQ (xErrors.countReportsFrom (hostDisplay), 0u) << "X requests of the host's own windows failed:\n"
+                                                                   << ruvello::test::describe (xErrors.getReports());
         }
 
         std::unique_ptr<juce::AudioPluginInstance> load()
@@ -42,6 +59,9 @@ namespace
 
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
+
+        // From before the plug-in loads until the test has checked it.
+        ruvello::test::XErrorLog xErrors;
     };
 
     juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -146,23 +166,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-    /** Without a window manager JUCE sets window properties under atoms that
-        do not exist, and outside a JUCE application Xlib's default handler
-        ends the process on that error; a host shrugs such errors off. */
-    void ignoreXErrors()
-    {
-        juce::Desktop::getInstance();   // loads libX11
-
-        if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        {
-            using ErrorHandler = int (*) (void*, void*);
-            using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-            if (auto* set = dlsym (library, "XSetErrorHandler"))
-                reinterpret_cast<SetErrorHandler> (reinterpret_cast<std::uintptr_t> (set)) ([] (void*, void*) { return 0; });
-        }
-    }
-
     /** Delivers everything the host has queued, so that nothing queued
         outlives the plug-in's window. JUCE 7.0.5's XEmbedComponent, which
         holds the plug-in's X window in the host, answers a ConfigureNotify of
@@ -203,11 +206,13 @@ namespace
     }
 
     /** A host window the plug-in's view attaches to, on the desktop until
-        closed. */
+        closed. Unless told otherwise, a window manager leaves it alone
+        (ComponentPeer::windowIsTemporary). */
     class EditorWindow
     {
     public:
-        EditorWindow (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft)
+        EditorWindow (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft,
+                      int styleFlags = juce::ComponentPeer::windowIsTemporary)
             : editor (plugin.createEditorIfNeeded())
         {
             if (editor == nullptr)
@@ -216,7 +221,7 @@ namespace
             window.setOpaque (true);
             window.setBounds (topLeft.x, topLeft.y, juce::jmax (1, editor->getWidth()), juce::jmax (1, editor->getHeight()));
             window.addAndMakeVisible (*editor);
-            window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            window.addToDesktop (styleFlags);
             window.setVisible (true);
         }
 
@@ -269,7 +274,6 @@ TEST_F (Vst3Host, OpensResizesAndClosesTheEditorRepeatedly)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
     plugin->prepareToPlay (48000.0, 512);
-    ignoreXErrors();
 
     for (int round = 0; round < 4; ++round)
     {
@@ -333,7 +337,6 @@ TEST_F (Vst3Host, AnOpenEditorFollowsTheHostAfterAnotherInstancesEditorCloses)
     auto* secondMix = findParameter (*second, "Mix");
     ASSERT_NE (firstMix, nullptr);
     ASSERT_NE (secondMix, nullptr);
-    ignoreXErrors();
 
     // The second window is shown last, so it lies on top where they overlap.
     EditorWindow firstWindow (*first, { 0, 0 });
@@ -483,7 +486,6 @@ namespace
         {
             Vst3Host::SetUp();
             ASSERT_TRUE (user.isConnected()) << "no X display";
-            ignoreXErrors();
         }
 
         int countPresetFiles() const
@@ -754,3 +756,60 @@ TEST_F (Vst3HostWithUser, ADeleteDialogOverTheBrowserStaysAboveTheHostWindowWhen
     EXPECT_TRUE (waitUntilNoDialog (deleteDialogTitle)) << "Escape left the dialog open";
     EXPECT_EQ (countPresetFiles(), 1) << "the preset was deleted";
 }
+
+// Many hosts end on any X error. Whether a window manager runs or not, the
+// plug-in's windows (its view, a dialog it opens) make no request fail. The
+// display starts without the atoms a window manager creates, as a host's
+// display without one is; openbox creates them when it starts.
+TEST_F (Vst3HostWithUser, NoRequestOfThePlugInFailsWithOrWithoutAWindowManager)
+{
+    const ruvello::test::TestXConnection connection;
+    ASSERT_TRUE (connection.isOpen());
+
+    for (const auto withWindowManager : { false, true })
+    {
+        SCOPED_TRACE (withWindowManager ? "under openbox" : "with no window manager");
+        std::unique_ptr<ruvello::test::WindowManager> windowManager;
+
+        if (withWindowManager)
+        {
+            windowManager = std::make_unique<ruvello::test::WindowManager> (connection);
+            ASSERT_TRUE (windowManager->isRunning()) << "openbox did not start";
+        }
+
+        // The host's JUCE (this program's) has a connection of its own.
+        auto* hostDisplay = ruvello::test::getJuceDisplay();
+        const auto errorsBefore = xErrors.getReportsNotFrom (hostDisplay).size();
+
+        {
+            auto plugin = load();
+            ASSERT_NE (plugin, nullptr);
+
+            // Under openbox, a host window that the window manager frames.
+            EditorWindow window (*plugin, { 40, 40 }, withWindowManager ? 0 : juce::ComponentPeer::windowIsTemporary);
+            ASSERT_NE (window.getEditor(), nullptr);
+            ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
+
+            // A dialog, its own window on the desktop (in a frame of its own
+            // under openbox), open when the host closes the view.
+            const auto countShownTopLevels = [this]
+            {
+                const auto order = user.getStackingOrder();
+                return std::count_if (order.begin(), order.end(), [this] (auto w) { return user.isViewable (w); });
+            };
+
+            const auto shownBefore = countShownTopLevels();
+            click (window, findInView (window, Placed::savePresetButton).getCentre());
+            ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countShownTopLevels() > shownBefore; }))
+                << "a click on the save button opened no dialog";
+            window.close();
+            ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countShownTopLevels() < shownBefore; }))
+                << "the dialog or the host's window stayed on the screen";
+        }
+
+        ruvello::test::syncDisplay (hostDisplay);
+        const auto errors = xErrors.getReportsNotFrom (hostDisplay);
+        EXPECT_EQ (errors.size(), errorsBefore) << "X requests of the plug-in failed:\n" << ruvello::test::describe (errors);
+    }
+}
+
