@@ -172,7 +172,13 @@ unsigned long ScreenUser::findShownWindow (const std::string& title) const
     auto* d = asDisplay (display);
     const ScopedErrorsIgnored ignored (d);
 
-    for (const auto window : queryTree (d, DefaultRootWindow (d)).children)
+    auto candidates = queryTree (d, DefaultRootWindow (d)).children;
+
+    // A window manager puts each client window into a frame of its own.
+    if (const auto clients = ruvello::editor::readWindowProperty32 (d, DefaultRootWindow (d), "_NET_CLIENT_LIST", XA_WINDOW, 4096))
+        candidates.insert (candidates.end(), clients->begin(), clients->end());
+
+    for (const auto window : candidates)
         if (isViewableWindow (d, window) && hasTitle (d, window, title))
             return window;
 
