@@ -370,6 +370,8 @@ struct ChoiceListCase
     std::function<juce::Button& (RuvelloAudioProcessorEditor&)> opener;
     std::function<juce::ComboBox* (juce::Component& boxContent)> findList;
     const char* parameterId;
+    /** The other program's window tells its process (_NET_WM_PID). */
+    bool otherTellsItsProcess = true;
 };
 
 TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus)
@@ -391,6 +393,16 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
               return panel != nullptr ? &panel->movementChoice : nullptr;
           },
           followParameterIds[0][followColumn::motion] },
+        // Many programs' windows never say whose they are.
+        { "Auto Stutter FROM, another program that tells no process",
+          [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; },
+          [] (juce::Component& content) -> juce::ComboBox*
+          {
+              auto* panel = findInTree<editor::AutoStutterSettingsPanel> (content);
+              return panel != nullptr ? &panel->fromBox : nullptr;
+          },
+          ids::autoStutterFrom,
+          false },
     };
 
     auto& e = showEditor();
@@ -402,8 +414,9 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
         // Beside the editor's window, not over it.
         const auto editorArea = x.getScreenBounds (x.getTopLevelOf (editorWindow()));
         ASSERT_TRUE (editorArea.has_value());
-        test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 });
+        test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 }, c.otherTellsItsProcess);
         ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+        ASSERT_EQ (x.readProperty (other.getWindow(), "_NET_WM_PID").has_value(), c.otherTellsItsProcess);
         ASSERT_TRUE (settle());
 
         const auto numBoxesBefore = e.callOuts.size();
