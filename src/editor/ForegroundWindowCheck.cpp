@@ -2,13 +2,11 @@
 
 #include "editor/X11Connection.h"
 
-#include <unistd.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace ruvello::editor
 {
@@ -20,123 +18,87 @@ namespace
         return source;
     }
 
-    /** The first 32-bit item of a window property, as Xlib returns it in a long. */
-    std::optional<unsigned long> readCardinalProperty (::Display* display, ::Window window, const char* name, ::Atom type)
+    std::optional<std::uint64_t> readActiveWindow (::Display* display)
     {
-        if (auto items = readWindowProperty32 (display, window, name, type, 1); items.has_value() && ! items->empty())
-            return items->front();
+        const auto items = readWindowProperty32 (display, DefaultRootWindow (display), "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
 
-        return {};
+        if (! items.has_value() || items->empty() || items->front() == None)
+            return {};
+
+        return static_cast<std::uint64_t> (items->front());
     }
 
-    std::optional<std::int64_t> processOf (::Display* display, ::Window window)
+    bool isKnownWindow (::Display* display, std::uint64_t window)
     {
-        if (auto pid = readCardinalProperty (display, window, "_NET_WM_PID", XA_CARDINAL))
-            return static_cast<std::int64_t> (*pid);
-
-        return {};
+        const ScopedX11ErrorTrap trap (display);
+        ::XWindowAttributes attributes {};
+        return ::XGetWindowAttributes (display, static_cast<::Window> (window), &attributes) != 0 && ! trap.hasErrorOccurred();
     }
 
-    /** The window and its ancestors below the root, innermost first. */
-    std::vector<::Window> windowAndAncestors (::Display* display, ::Window window)
-    {
-        std::vector<::Window> chain;
-
-        for (int depth = 0; window != None && depth < 64; ++depth)
-        {
-            ::Window root = None, parent = None;
-            ::Window* children = nullptr;
-            unsigned int numChildren = 0;
-
-            if (::XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
-                break;
-
-            if (children != nullptr)
-                ::XFree (children);
-
-            if (window == root)
-                break;
-
-            chain.push_back (window);
-            window = parent;
-        }
-
-        return chain;
-    }
-
-    ForegroundAnswers queryOn (::Display* display, std::uint64_t window)
+    ForegroundAnswers queryOn (::Display* display, const std::vector<std::uint64_t>& ownWindows)
     {
         ForegroundAnswers answers;
-        answers.ownProcess = static_cast<std::int64_t> (::getpid());
 
         if (display == nullptr)
             return answers;
 
         const ScopedX11ErrorTrap trap (display);
-        const auto root = DefaultRootWindow (display);
+        const auto active = readActiveWindow (display);
 
-        if (auto active = readCardinalProperty (display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW); active.has_value() && *active != None)
+        if (! active.has_value())
+            return answers;
+
+        answers.activeWindow = active;
+
+        // Most often the active window is one of ours itself; otherwise it
+        // may hold one, as a host's window holds the editor's.
+        answers.isActiveWindowOwn = std::find (ownWindows.begin(), ownWindows.end(), *active) != ownWindows.end();
+
+        for (auto it = ownWindows.begin(); ! answers.isActiveWindowOwn && it != ownWindows.end(); ++it)
         {
-            answers.activeWindow = static_cast<std::uint64_t> (*active);
-            answers.activeWindowProcess = processOf (display, static_cast<::Window> (*active));
+            const auto chain = getWindowAndAncestors (display, *it);
+            answers.isActiveWindowOwn = std::find (chain.begin(), chain.end(), *active) != chain.end();
         }
 
-        if (window != 0)
-        {
-            for (auto w : windowAndAncestors (display, static_cast<::Window> (window)))
-            {
-                if (answers.activeWindow.has_value() && *answers.activeWindow == static_cast<std::uint64_t> (w))
-                    answers.activeWindowHoldsComponent = true;
-
-                if (auto pid = processOf (display, w))
-                    answers.rootOwnerProcess = pid;     // the outermost one wins
-            }
-        }
+        // A window that has gone since the window manager named it is no answer.
+        if (! answers.isActiveWindowOwn && ! isKnownWindow (display, *active))
+            answers.activeWindow.reset();
 
         return answers;
     }
-
-    struct DisplayCloser
-    {
-        void operator() (::Display* d) const { ::XCloseDisplay (d); }
-    };
 } // namespace
 
 bool isInFront (const ForegroundAnswers& answers) noexcept
 {
-    if (! answers.activeWindow.has_value() || *answers.activeWindow == 0)
-        return true;
-
-    if (answers.activeWindowHoldsComponent)
-        return true;
-
-    if (! answers.activeWindowProcess.has_value())
-        return true;
-
-    const auto activeProcess = *answers.activeWindowProcess;
-    return activeProcess == answers.ownProcess
-        || (answers.rootOwnerProcess.has_value() && *answers.rootOwnerProcess == activeProcess);
+    return ! answers.activeWindow.has_value() || *answers.activeWindow == 0 || answers.isActiveWindowOwn;
 }
 
-ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, std::uint64_t window)
+ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, const std::vector<std::uint64_t>& ownWindows)
 {
-    std::unique_ptr<::Display, DisplayCloser> display (::XOpenDisplay (displayName.isEmpty() ? nullptr : displayName.toRawUTF8()));
-    return queryOn (display.get(), window);
+    std::unique_ptr<::Display, X11DisplayCloser> display (::XOpenDisplay (displayName.isEmpty() ? nullptr : displayName.toRawUTF8()));
+    return queryOn (display.get(), ownWindows);
 }
 
 ForegroundAnswers queryForegroundAnswers (const juce::Component& component)
 {
-    auto* peer = component.getPeer();
-    const auto handle = peer != nullptr ? reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()) : 0u;
-
-    if (handle == 0)
+    const auto windowOf = [] (const juce::ComponentPeer* peer)
     {
-        ForegroundAnswers answers;
-        answers.ownProcess = static_cast<std::int64_t> (::getpid());
-        return answers;
-    }
+        return peer != nullptr ? static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle())) : 0u;
+    };
 
-    return queryOn (getOwnX11Connection(), static_cast<std::uint64_t> (handle));
+    const auto window = windowOf (component.getPeer());
+
+    if (window == 0)
+        return {};
+
+    // The component's own window first: the one most likely to be active.
+    std::vector<std::uint64_t> ownWindows { window };
+
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (const auto other = windowOf (juce::ComponentPeer::getPeer (i)); other != 0 && other != window)
+            ownWindows.push_back (other);
+
+    return queryOn (getOwnX11Connection(), ownWindows);
 }
 
 bool isForegroundOrEmbedded (const juce::Component& component)

@@ -5,44 +5,41 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ruvello::editor
 {
 
 /** What the window manager said about the active window, as far as it said
-    anything. Process ids are the windows' _NET_WM_PID. */
+    anything. */
 struct ForegroundAnswers
 {
-    /** The active window (_NET_ACTIVE_WINDOW), when the window manager names one. */
+    /** The active window (_NET_ACTIVE_WINDOW), when the window manager names
+        one the X server knows. */
     std::optional<std::uint64_t> activeWindow;
-    /** The process that owns the active window, when it tells. */
-    std::optional<std::int64_t> activeWindowProcess;
-    /** This program's process. */
-    std::int64_t ownProcess = 0;
-    /** The active window is the component's own window or one that holds it. */
-    bool activeWindowHoldsComponent = false;
-    /** The process of the outermost window that holds the component's window
-        and tells its process: another process's when the component's window
-        is embedded in a host's window. */
-    std::optional<std::int64_t> rootOwnerProcess;
+    /** The active window is one of this program's own windows, or one that
+        holds one (a host's window that embeds the editor's). */
+    bool isActiveWindowOwn = false;
 };
 
-/** True while the program counts as in front: no answer at all, an active
-    window of this process or of the process whose window embeds ours, or the
-    embedding window itself being active. Only a window known to belong to
-    another process puts the program behind. */
+/** True while the program counts as in front: no answer at all, or one of
+    its own windows (or a window holding one) being active. Which process a
+    window belongs to does not count: many programs never tell, and in a
+    plug-in the host's every window is of this process. */
 bool isInFront (const ForegroundAnswers& answers) noexcept;
 
 /** Asks the X server, through a connection of its own on displayName (empty
-    for $DISPLAY), about the active window and about the top-level ancestor of
-    window (0 for none). Everything the server does not answer stays empty. */
-ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, std::uint64_t window);
+    for $DISPLAY), which window is active and whether it is one of
+    ownWindows or holds one. Everything the server does not answer stays
+    empty. */
+ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, const std::vector<std::uint64_t>& ownWindows);
 
-/** The answers for a component on screen: nothing but the own process when
-    it has no window peer or native handle. [message thread] */
+/** The answers for a component on screen, its program's own windows being
+    those of its JUCE peers: none at all when it has no window peer or
+    native handle. [message thread] */
 ForegroundAnswers queryForegroundAnswers (const juce::Component& component);
 
-/** Whether the component's program (or the program embedding its window)
+/** Whether the component's program (or the window embedding its window)
     is in front. [message thread] */
 bool isForegroundOrEmbedded (const juce::Component& component);
 

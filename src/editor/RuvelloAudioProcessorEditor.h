@@ -9,6 +9,7 @@
 #include "editor/ProcessedStutterWaveformView.h"
 #include "editor/ValueSuggestionPopup.h"
 #include "editor/WaveformView.h"
+#include "editor/WindowOnScreen.h"
 #include "look/BackgroundTexture.h"
 #include "look/RuvelloLookAndFeel.h"
 
@@ -197,6 +198,8 @@ public:
     std::vector<std::unique_ptr<juce::Component>> presetDialogs;
     /** The window was seen on the screen while a preset dialog was open. */
     bool wasOnScreenWithDialog = false;
+    /** Asks whether the window is still the user's while a preset dialog is open. */
+    editor::WindowOnScreen windowOnScreen;
 
     BackgroundTexture backgroundTexture;
     juce::TooltipWindow tooltipWindow;

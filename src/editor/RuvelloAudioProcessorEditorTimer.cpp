@@ -1,7 +1,6 @@
 #include "editor/RuvelloAudioProcessorEditor.h"
 
 #include "core/ParameterIds.h"
-#include "editor/WindowOnScreen.h"
 #include "look/ComponentProperties.h"
 
 #include <algorithm>
@@ -160,7 +159,7 @@ void RuvelloAudioProcessorEditor::cancelPresetDialogsWhenHidden()
         return;
     }
 
-    if (isWindowOnScreen (*this))
+    if (windowOnScreen.isOnScreen (*this))
     {
         wasOnScreenWithDialog = true;
         return;
@@ -175,7 +174,10 @@ void RuvelloAudioProcessorEditor::cancelPresetDialogsWhenHidden()
 
 void RuvelloAudioProcessorEditor::noteWindowOnScreenWithDialog()
 {
-    if (getPeer() != nullptr && isWindowOnScreen (*this))
+    // Looked for afresh with each dialog: the host may have moved the view.
+    windowOnScreen.forget();
+
+    if (getPeer() != nullptr && windowOnScreen.isOnScreen (*this))
         wasOnScreenWithDialog = true;
 }
 

@@ -2,14 +2,52 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
+// Xlib's display type, without Xlib's macros in every file that asks.
+struct _XDisplay;
+
 namespace ruvello::editor
 {
 
-/** Whether the component's window can be seen: the window and every window
-    holding it are mapped (a host that hides its window for the plug-in
-    unmaps it, and with it ours), or the window is minimised, which an icon
-    stands for. Without a window, or with one the X server no longer knows,
-    it cannot. [message thread] */
-bool isWindowOnScreen (const juce::Component& component);
+/** Whether a component's window is still the user's: on the screen, or
+    minimised, or on another desktop, as opposed to hidden or closed by its
+    program or its host. The window manager tells by WM_STATE on the window
+    it manages, the nearest of the component's window and its ancestors that
+    has one (in a host, the host's window holding the editor's): Normal or
+    Iconic is the user's, Withdrawn or none is hidden. Without a window
+    manager the window is the user's while it is viewable.
+
+    It remembers which window to ask, so a question in the steady state costs
+    one round trip to the X server; it looks again only when the answer is
+    "hidden", or when the component is in another window. [message thread] */
+class WindowOnScreen final
+{
+public:
+    WindowOnScreen() = default;
+
+    /** False without a window, or with one the X server no longer knows. */
+    bool isOnScreen (const juce::Component& component);
+
+    /** Forgets the window asked about, so that the next question looks again. */
+    void forget() noexcept;
+
+private:
+    enum class Answer
+    {
+        shown,
+        hidden,
+        unknown
+    };
+
+    std::uint64_t componentWindow = 0;
+    std::uint64_t managedWindow = 0;
+    bool isManaged = false;
+
+    Answer ask (::_XDisplay* display) const;
+    void findManagedWindow (::_XDisplay* display);
+
+    JUCE_DECLARE_NON_COPYABLE (WindowOnScreen)
+};
 
 } // namespace ruvello::editor

@@ -2,32 +2,67 @@
 
 #include <X11/Xlib.h>
 
-#include <atomic>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace ruvello::editor
 {
-namespace
-{
-    std::atomic<int> numTrappedErrors { 0 };
 
-    int countAndIgnoreXError (::Display*, ::XErrorEvent*)
+/** The traps alive and the handler to pass other errors on to. Xlib's error
+    handler is the process's, and errors of any connection reach it on
+    whichever thread reads them. */
+struct X11ErrorTraps
+{
+    using Handler = int (*) (::Display*, ::XErrorEvent*);
+
+    std::mutex lock;
+    std::vector<ScopedX11ErrorTrap*> active;
+    Handler passOnTo = nullptr;
+
+    static X11ErrorTraps& get()
     {
-        ++numTrappedErrors;
-        return 0;
+        static X11ErrorTraps traps;
+        return traps;
     }
 
-    using StoredHandler = int (*) (::_XDisplay*, void*);
-
-    struct DisplayCloser
+    static int handle (::Display* display, ::XErrorEvent* error)
     {
-        void operator() (::Display* d) const { ::XCloseDisplay (d); }
-    };
-} // namespace
+        auto& traps = get();
+        Handler passOn = nullptr;
+
+        {
+            const std::lock_guard<std::mutex> guard (traps.lock);
+            auto isTrapped = false;
+
+            for (auto* trap : traps.active)
+            {
+                if (trap->display == display && error->serial >= trap->firstSerial)
+                {
+                    ++trap->numErrors;
+                    isTrapped = true;
+                }
+            }
+
+            if (isTrapped)
+                return 0;
+
+            passOn = traps.passOnTo;
+        }
+
+        return passOn != nullptr ? passOn (display, error) : 0;
+    }
+};
+
+void X11DisplayCloser::operator() (::_XDisplay* display) const
+{
+    if (display != nullptr)
+        ::XCloseDisplay (display);
+}
 
 ::_XDisplay* getOwnX11Connection()
 {
-    static std::unique_ptr<::Display, DisplayCloser> display (::XOpenDisplay (nullptr));
+    static std::unique_ptr<::Display, X11DisplayCloser> display (::XOpenDisplay (nullptr));
     return display.get();
 }
 
@@ -60,27 +95,90 @@ std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* dis
     return items;
 }
 
+std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window)
+{
+    std::vector<std::uint64_t> chain;
+
+    // Bounded: a tree deeper than this is no window tree a program builds.
+    for (int depth = 0; window != None && depth < 64; ++depth)
+    {
+        ::Window root = None, parent = None;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (::XQueryTree (display, static_cast<::Window> (window), &root, &parent, &children, &numChildren) == 0)
+            return {};
+
+        if (children != nullptr)
+            ::XFree (children);
+
+        if (window == root)
+            break;
+
+        chain.push_back (window);
+        window = parent;
+    }
+
+    return chain;
+}
+
+std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window)
+{
+    const auto chain = getWindowAndAncestors (display, window);
+
+    for (const auto w : chain)
+        if (readWindowProperty32 (display, w, "WM_STATE", AnyPropertyType, 1).has_value())
+            return w;
+
+    return chain.empty() ? 0 : chain.back();
+}
+
 ScopedX11ErrorTrap::ScopedX11ErrorTrap (::_XDisplay* d)
     : display (d),
-      previous (reinterpret_cast<StoredHandler> (::XSetErrorHandler (countAndIgnoreXError))),
-      errorsBefore (numTrappedErrors.load())
+      firstSerial (d != nullptr ? NextRequest (d) : 0)
 {
+    const auto previous = ::XSetErrorHandler (X11ErrorTraps::handle);
+    auto& traps = X11ErrorTraps::get();
+    const std::lock_guard<std::mutex> guard (traps.lock);
+
+    if (previous != X11ErrorTraps::handle)
+        traps.passOnTo = previous;
+
+    traps.active.push_back (this);
 }
 
 ScopedX11ErrorTrap::~ScopedX11ErrorTrap()
 {
-    if (display != nullptr)
-        ::XSync (display, False);
+    awaitAnswers();
 
-    ::XSetErrorHandler (reinterpret_cast<::XErrorHandler> (previous));
+    auto& traps = X11ErrorTraps::get();
+    X11ErrorTraps::Handler previous = nullptr;
+
+    {
+        const std::lock_guard<std::mutex> guard (traps.lock);
+        traps.active.erase (std::find (traps.active.begin(), traps.active.end(), this));
+
+        if (! traps.active.empty())
+            return;
+
+        previous = traps.passOnTo;
+    }
+
+    ::XSetErrorHandler (previous);
 }
 
-bool ScopedX11ErrorTrap::hasErrorOccurred() const noexcept
+bool ScopedX11ErrorTrap::hasErrorOccurred() const
 {
-    if (display != nullptr)
-        ::XSync (display, False);
+    awaitAnswers();
+    return numErrors.load() != 0;
+}
 
-    return numTrappedErrors.load() != errorsBefore;
+void ScopedX11ErrorTrap::awaitAnswers() const
+{
+    // An answer comes after the errors of every earlier request: when the
+    // last request sent has been answered, nothing is left to wait for.
+    if (display != nullptr && LastKnownRequestProcessed (display) + 1 < NextRequest (display))
+        ::XSync (display, False);
 }
 
 } // namespace ruvello::editor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,27 +23,51 @@ namespace ruvello::editor
 std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* display, std::uint64_t window,
                                                                 const char* name, unsigned long type, long maxItems);
 
-/** While it exists, errors the X server reports on any connection are
-    dropped: a window may vanish between two questions, and Xlib's default
-    handler (or a host's) would end the program. On destruction it waits
-    for every answer of the connection it was given, then puts the previous
-    handler back. [message thread] */
+/** The window and its ancestors below the root, innermost first; empty
+    when the server knows no such window. Errors are the caller's to trap. */
+std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window);
+
+/** The top-level window holding window as a window manager sees it: the
+    nearest of window and its ancestors that has WM_STATE; where none has
+    it (no window manager), the outermost one below the root. 0 when the
+    server knows no such window. Errors are the caller's to trap. */
+std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window);
+
+/** Closes a display connection, for a std::unique_ptr that owns one. */
+struct X11DisplayCloser
+{
+    void operator() (::_XDisplay* display) const;
+};
+
+/** While it exists, errors the X server reports about requests made on the
+    given connection from its construction on are dropped and counted: a
+    window may vanish between two questions, and Xlib's default handler (or a
+    host's) would end the program. Errors of other connections, or of this
+    one's earlier requests, go on to the handler that was there before, so
+    another thread's error never counts here. On destruction it waits for
+    the answers still due on its connection, then puts the previous handler
+    back. [message thread] */
 class ScopedX11ErrorTrap final
 {
 public:
     explicit ScopedX11ErrorTrap (::_XDisplay* display);
     ~ScopedX11ErrorTrap();
 
-    /** True once the server reported an error since construction. */
-    bool hasErrorOccurred() const noexcept;
+    /** True once the server reported an error about a request of this trap's. */
+    bool hasErrorOccurred() const;
 
     ScopedX11ErrorTrap (const ScopedX11ErrorTrap&) = delete;
     ScopedX11ErrorTrap& operator= (const ScopedX11ErrorTrap&) = delete;
 
 private:
+    friend struct X11ErrorTraps;
+
     ::_XDisplay* display;
-    int (*previous) (::_XDisplay*, void*);
-    int errorsBefore;
+    unsigned long firstSerial;
+    std::atomic<int> numErrors { 0 };
+
+    /** Waits for the answers still due on the connection, unless every request sent has one already. */
+    void awaitAnswers() const;
 };
 
 } // namespace ruvello::editor

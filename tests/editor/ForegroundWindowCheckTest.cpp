@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 #include "support/PrivateDisplay.h"
+#include "support/RealInput.h"
+#include "support/TestXConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -77,18 +79,21 @@ namespace
     };
 
     constexpr long otherProgram = 999991;
-    constexpr long hostProgram = 999992;
 } // namespace
 
-TEST_F (PrivateXServer, ReadsTheActiveWindowAndTheProcessesFromTheServer)
+TEST_F (PrivateXServer, CountsOnlyItsOwnWindowsAndWindowsHoldingThemAsInFront)
 {
     const long ownPid = static_cast<long> (::getpid());
     const auto ownWindow = makeWindow (root, ownPid);
+    const auto ownDialog = makeWindow (root, ownPid);
     const auto otherWindow = makeWindow (root, otherProgram);
     const auto anonymousWindow = makeWindow (root, std::nullopt);
-    const auto hostWindow = makeWindow (root, hostProgram);
-    const auto hostToolWindow = makeWindow (root, hostProgram);
-    const auto pluginWindow = makeWindow (hostWindow, ownPid);
+    // A plug-in's window inside a host's: the host's windows are of this
+    // process too, as the plug-in runs in the host's process.
+    const auto hostWindow = makeWindow (root, ownPid);
+    const auto hostFrame = makeWindow (hostWindow, ownPid);
+    const auto hostMainWindow = makeWindow (root, ownPid);
+    const auto pluginWindow = makeWindow (hostFrame, std::nullopt);
     const auto goneWindow = makeWindow (root, otherProgram);
     XDestroyWindow (display, goneWindow);
     XSync (display, False);
@@ -97,20 +102,26 @@ TEST_F (PrivateXServer, ReadsTheActiveWindowAndTheProcessesFromTheServer)
     {
         const char* name;
         std::optional<::Window> active;
-        ::Window ours;
+        std::vector<std::uint64_t> ours;
         bool expectedInFront;
     };
 
+    const std::vector<std::uint64_t> standalone { ownWindow, ownDialog };
+    const std::vector<std::uint64_t> plugin { pluginWindow };
+
     const Case cases[] = {
-        { "no active window property", std::nullopt, ownWindow, true },
-        { "active window None", ::Window (0), ownWindow, true },
-        { "own window active", ownWindow, ownWindow, true },
-        { "another program's window active", otherWindow, ownWindow, false },
-        { "active window without a process", anonymousWindow, ownWindow, true },
-        { "active window already destroyed", goneWindow, ownWindow, true },
-        { "embedded: the host's other window active", hostToolWindow, pluginWindow, true },
-        { "embedded: the embedding window active", hostWindow, pluginWindow, true },
-        { "embedded: another program active", otherWindow, pluginWindow, false },
+        { "no active window property", std::nullopt, standalone, true },
+        { "active window None", ::Window (0), standalone, true },
+        { "own window active", ownWindow, standalone, true },
+        { "another of the own windows active", ownDialog, standalone, true },
+        { "another program's window active", otherWindow, standalone, false },
+        { "a window that tells no process active", anonymousWindow, standalone, false },
+        { "active window already destroyed", goneWindow, standalone, true },
+        { "embedded: the window holding the view active", hostWindow, plugin, true },
+        { "embedded: the view itself active", pluginWindow, plugin, true },
+        { "embedded: the host's other window active", hostMainWindow, plugin, false },
+        { "embedded: another program active", otherWindow, plugin, false },
+        { "embedded: a window that tells no process active", anonymousWindow, plugin, false },
     };
 
     for (const auto& c : cases)
@@ -119,32 +130,77 @@ TEST_F (PrivateXServer, ReadsTheActiveWindowAndTheProcessesFromTheServer)
         setActiveWindow (c.active);
         const auto answers = queryForegroundAnswers (name, c.ours);
         EXPECT_EQ (isInFront (answers), c.expectedInFront);
-    }
 
-    setActiveWindow (otherWindow);
-    const auto answers = queryForegroundAnswers (name, pluginWindow);
-    ASSERT_TRUE (answers.activeWindow.has_value());
-    EXPECT_EQ (*answers.activeWindow, static_cast<std::uint64_t> (otherWindow));
-    EXPECT_EQ (answers.activeWindowProcess, std::optional<std::int64_t> (otherProgram));
-    EXPECT_EQ (answers.rootOwnerProcess, std::optional<std::int64_t> (hostProgram));
-    EXPECT_EQ (answers.ownProcess, static_cast<std::int64_t> (ownPid));
+        if (c.active.has_value() && *c.active != 0 && *c.active != goneWindow)
+        {
+            EXPECT_EQ (answers.activeWindow, std::optional<std::uint64_t> (*c.active));
+        }
+    }
 }
 
-TEST (ForegroundQuery, AWindowOnTheDesktopIsTracedToThisProcess)
+TEST (ForegroundQuery, EachOfThisProgramsWindowsCountsAsItsOwn)
 {
-    juce::Component content;
-    test::TestWindow window (content, 200, 100);
-    const auto answers = queryForegroundAnswers (content);
+    test::TestXConnection x;
+    ASSERT_TRUE (x.isOpen());
 
+    juce::Component content, otherContent;
+    test::TestWindow window (content, 200, 100);
+    test::TestWindow otherWindow (otherContent, 200, 100);
     ASSERT_NE (window.getPeer(), nullptr);
-    EXPECT_EQ (answers.ownProcess, static_cast<std::int64_t> (::getpid()));
-    EXPECT_EQ (answers.rootOwnerProcess, std::optional<std::int64_t> (answers.ownProcess)) << "JUCE names its windows' process";
-    EXPECT_TRUE (isForegroundOrEmbedded (content));
+    ASSERT_NE (otherWindow.getPeer(), nullptr);
+
+    const auto foreign = x.createUnmappedWindow();
+
+    // The active window as a window manager names it, taken away again
+    // whatever happens: later tests of this process share the display.
+    struct ActiveWindowProperty
+    {
+        explicit ActiveWindowProperty (const test::TestXConnection& c) : connection (c) {}
+        ~ActiveWindowProperty() { connection.deleteProperty (connection.getRootWindow(), "_NET_ACTIVE_WINDOW"); }
+
+        void set (std::uint64_t window) const
+        {
+            const auto value = static_cast<::Window> (window);
+            XChangeProperty (connection.getDisplay(), connection.getRootWindow(), XInternAtom (connection.getDisplay(), "_NET_ACTIVE_WINDOW", False),
+                             XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&value), 1);
+            connection.sync();
+        }
+
+        const test::TestXConnection& connection;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::uint64_t active;
+        bool expectedInFront;
+    };
+
+    const Case cases[] = {
+        { "the component's own window", test::RealInput::windowOf (content), true },
+        { "another window of the program", test::RealInput::windowOf (otherContent), true },
+        { "a window of another connection", foreign, false },
+    };
+
+    {
+        const ActiveWindowProperty activeWindow (x);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            ASSERT_NE (c.active, 0u);
+            activeWindow.set (c.active);
+            EXPECT_EQ (isForegroundOrEmbedded (content), c.expectedInFront);
+        }
+    }
+
+    x.destroyWindow (foreign);
+    EXPECT_TRUE (isForegroundOrEmbedded (content)) << "no answer from a window manager";
 }
 
 TEST (ForegroundQuery, AnUnreachableServerGivesNoAnswer)
 {
-    const auto answers = queryForegroundAnswers ("/nonexistent/display:77", 0);
+    const auto answers = queryForegroundAnswers ("/nonexistent/display:77", {});
     EXPECT_FALSE (answers.activeWindow.has_value());
     EXPECT_TRUE (isInFront (answers));
 }

@@ -39,13 +39,12 @@ namespace
         int* lookAndFeelChangesWhenDeleted = nullptr;
     };
 
-    ForegroundAnswers answersWithActive (std::int64_t activeProcess, std::optional<std::int64_t> rootOwner = {})
+    /** An active window named by the window manager, this program's own or not. */
+    ForegroundAnswers answersWithActive (bool isOwn)
     {
         ForegroundAnswers answers;
-        answers.ownProcess = 100;
         answers.activeWindow = 0x400001;
-        answers.activeWindowProcess = activeProcess;
-        answers.rootOwnerProcess = rootOwner;
+        answers.isActiveWindowOwn = isOwn;
         return answers;
     }
 
@@ -61,12 +60,12 @@ namespace
         }
 
         // The program counts as in front unless a test says otherwise.
-        ScopedForegroundAnswers inFront { [] (const juce::Component&) { return answersWithActive (100); } };
+        ScopedForegroundAnswers inFront { [] (const juce::Component&) { return answersWithActive (true); } };
         juce::Component parent;
     };
 } // namespace
 
-TEST (ForegroundDecision, OnlyAnotherProgramsKnownWindowPutsTheProgramBehind)
+TEST (ForegroundDecision, OnlyAnActiveWindowNotOfThisProgramPutsTheProgramBehind)
 {
     struct Case
     {
@@ -75,27 +74,14 @@ TEST (ForegroundDecision, OnlyAnotherProgramsKnownWindowPutsTheProgramBehind)
         bool expectedInFront;
     };
 
-    ForegroundAnswers noActiveWindow;
-    noActiveWindow.ownProcess = 100;
-
-    auto activeWindowZero = answersWithActive (200);
+    auto activeWindowZero = answersWithActive (false);
     activeWindowZero.activeWindow = 0;
 
-    auto activeWithoutProcess = answersWithActive (200);
-    activeWithoutProcess.activeWindowProcess.reset();
-
-    auto embeddingWindowActive = answersWithActive (300);
-    embeddingWindowActive.activeWindowHoldsComponent = true;
-
     const Case cases[] = {
-        { "no window manager answer", noActiveWindow, true },
+        { "no window manager answer", ForegroundAnswers {}, true },
         { "active window 0", activeWindowZero, true },
-        { "active window without a process", activeWithoutProcess, true },
-        { "own window active", answersWithActive (100), true },
-        { "another program active", answersWithActive (200), false },
-        { "embedded: the host program active", answersWithActive (300, 300), true },
-        { "embedded: a third program active", answersWithActive (200, 300), false },
-        { "the window holding ours is active", embeddingWindowActive, true },
+        { "own window, or one holding one, active", answersWithActive (true), true },
+        { "another window active", answersWithActive (false), false },
     };
 
     for (const auto& c : cases)
@@ -199,15 +185,10 @@ TEST_F (CallOutFixture, StaysOpenWhileItsProgramIsInFrontAndClosesWhenAnotherIs)
         bool expectOpen;
     };
 
-    ForegroundAnswers noAnswer;
-    noAnswer.ownProcess = 100;
-
     const Case cases[] = {
-        { "own window active", answersWithActive (100), true },
-        { "no answer from the window manager", noAnswer, true },
-        { "embedded, the host program active", answersWithActive (300, 300), true },
-        { "another program active", answersWithActive (200), false },
-        { "embedded, a third program active", answersWithActive (200, 300), false },
+        { "own window active", answersWithActive (true), true },
+        { "no answer from the window manager", ForegroundAnswers {}, true },
+        { "another window active", answersWithActive (false), false },
     };
 
     for (const auto& c : cases)

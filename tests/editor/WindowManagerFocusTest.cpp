@@ -10,6 +10,7 @@
 #include "editor/FollowSettingsPanel.h"
 #include "editor/PresetAlertWindow.h"
 #include "editor/PresetPopupContent.h"
+#include "editor/X11Connection.h"
 #include "support/OtherProgramWindow.h"
 #include "support/RealInput.h"
 #include "support/TemporaryFolder.h"
@@ -369,6 +370,8 @@ struct ChoiceListCase
     std::function<juce::Button& (RuvelloAudioProcessorEditor&)> opener;
     std::function<juce::ComboBox* (juce::Component& boxContent)> findList;
     const char* parameterId;
+    /** The other program's window tells its process (_NET_WM_PID). */
+    bool otherTellsItsProcess = true;
 };
 
 TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus)
@@ -390,6 +393,16 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
               return panel != nullptr ? &panel->movementChoice : nullptr;
           },
           followParameterIds[0][followColumn::motion] },
+        // Many programs' windows never say whose they are.
+        { "Auto Stutter FROM, another program that tells no process",
+          [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; },
+          [] (juce::Component& content) -> juce::ComboBox*
+          {
+              auto* panel = findInTree<editor::AutoStutterSettingsPanel> (content);
+              return panel != nullptr ? &panel->fromBox : nullptr;
+          },
+          ids::autoStutterFrom,
+          false },
     };
 
     auto& e = showEditor();
@@ -401,8 +414,9 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
         // Beside the editor's window, not over it.
         const auto editorArea = x.getScreenBounds (x.getTopLevelOf (editorWindow()));
         ASSERT_TRUE (editorArea.has_value());
-        test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 });
+        test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 }, c.otherTellsItsProcess);
         ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+        ASSERT_EQ (x.readProperty (other.getWindow(), "_NET_WM_PID").has_value(), c.otherTellsItsProcess);
         ASSERT_TRUE (settle());
 
         const auto numBoxesBefore = e.callOuts.size();
@@ -451,6 +465,135 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
 
         e.closeWhatIsOpenOverTheWindow();
         test::runMessageLoopFor (20);
+    }
+}
+
+/** Where the editor's window is: a window of its own on the desktop, as in
+    the standalone, or inside another program's window, as a host holds it. */
+enum class EditorPlace
+{
+    ownWindow,
+    insideAnotherWindow
+};
+
+// A save dialog lasts, with what was typed, while the window holding the
+// editor is the user's: minimised or on another desktop as much as on the
+// screen. Only hiding that window ends it, as Cancel. While it is open, each
+// tick of the editor asks the X server once at most.
+TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesktopAndEndsWhenItIsHidden)
+{
+    for (const auto place : { EditorPlace::ownWindow, EditorPlace::insideAnotherWindow })
+    {
+        SCOPED_TRACE (place == EditorPlace::ownWindow ? "a window of its own" : "inside another program's window");
+        const juce::String keptName = place == EditorPlace::ownWindow ? "Kept Own" : "Kept Inside";
+        XWindowId host = 0;
+
+        if (place == EditorPlace::ownWindow)
+        {
+            showEditor();
+        }
+        else
+        {
+            auto& opened = f.openEditor();
+            host = x.createMappedWindow ({ 40, 40, opened.getWidth(), opened.getHeight() });
+            test::ignoreXErrorsLikeAJuceApplication();
+            opened.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (host)));
+            opened.setVisible (true);
+            ASSERT_TRUE (waitUntil ([&] { return editorWindow() != 0 && x.isViewable (editorWindow()); }))
+                << "the editor did not show inside the other window";
+            ASSERT_TRUE (settle());
+        }
+
+        auto& e = f.editor();
+        const auto window = editorWindow();
+        // What the window manager manages, and the user minimises.
+        const auto client = host != 0 ? host : window;
+
+        // The editor's tick with the window in each state, not left to its timer.
+        const auto tickKeepsDialog = [&] (editor::PresetAlertWindow* dialog)
+        {
+            e.timerCallback();
+            return openDialog() == dialog;
+        };
+
+        const auto requestsPerTick = [&]
+        {
+            auto* own = editor::getOwnX11Connection();
+            const auto before = test::TestXConnection::getNextRequestSerial (own);
+            e.timerCallback();
+            return static_cast<long> (test::TestXConnection::getNextRequestSerial (own) - before);
+        };
+
+        click (e.savePresetButton);
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+        input.typeText (keptName);
+        ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == keptName; }));
+        ASSERT_TRUE (tickKeepsDialog (dialog));
+
+        // One GetProperty (WM_STATE) with a window manager; without one
+        // XGetWindowAttributes, whose two requests share one round trip.
+        EXPECT_LE (requestsPerTick(), windowManager != nullptr ? 1 : 2);
+
+        if (windowManager != nullptr)
+        {
+            x.requestMinimise (client);
+            ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (window); })) << "the window was not minimised";
+            EXPECT_TRUE (tickKeepsDialog (dialog)) << "minimising the window ended the dialog";
+            EXPECT_LE (requestsPerTick(), 1);
+
+            x.requestActivation (client);
+            ASSERT_TRUE (waitUntil ([&] { return x.isViewable (window); })) << "the window did not come back";
+            EXPECT_TRUE (tickKeepsDialog (dialog));
+
+            x.sendToRoot (x.getRootWindow(), "_NET_CURRENT_DESKTOP", { 1, 0 });
+            ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (window); })) << "the desktop did not change";
+            EXPECT_TRUE (tickKeepsDialog (dialog)) << "going to another desktop ended the dialog";
+            EXPECT_LE (requestsPerTick(), 1);
+
+            x.sendToRoot (x.getRootWindow(), "_NET_CURRENT_DESKTOP", { 0, 0 });
+            ASSERT_TRUE (waitUntil ([&] { return x.isViewable (window); })) << "the desktop did not change back";
+            EXPECT_TRUE (tickKeepsDialog (dialog));
+        }
+
+        ASSERT_EQ (openDialog(), dialog);
+        EXPECT_EQ (dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName), keptName);
+
+        // The user goes back to the dialog and saves.
+        if (windowManager != nullptr)
+            x.requestActivation (test::RealInput::windowOf (*dialog));
+
+        ASSERT_EQ (openDialog(), dialog);
+        ASSERT_TRUE (waitUntil ([&] { return hasFocus (test::RealInput::windowOf (*dialog)); }));
+        input.pressKey ("Return");
+        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
+        EXPECT_TRUE (userPresetNames().contains (keptName));
+
+        // Hidden with a name typed: the dialog ends as Cancel.
+        click (e.savePresetButton);
+        dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no second save dialog with the focus";
+        input.typeText ("Not Kept");
+        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == "Not Kept"; }));
+        ASSERT_TRUE (tickKeepsDialog (dialog));
+
+        x.unmapWindow (client);
+
+        ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (window); })) << "the window was not hidden";
+        e.timerCallback();
+        EXPECT_EQ (openDialog(), nullptr) << "hiding the window left the dialog open";
+        EXPECT_TRUE (waitUntil ([&] { return e.presetDialogs.empty(); }));
+        EXPECT_FALSE (userPresetNames().contains ("Not Kept"));
+
+        if (host != 0)
+            e.removeFromDesktop();
+
+        f.closeEditor();
+
+        if (host != 0)
+            x.destroyWindow (host);
+
+        ASSERT_TRUE (settle());
     }
 }
 

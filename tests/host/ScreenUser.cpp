@@ -1,9 +1,13 @@
 #include "ScreenUser.h"
 
+#include "editor/X11Connection.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
 
 namespace ruvello::test
 {
@@ -168,7 +172,13 @@ unsigned long ScreenUser::findShownWindow (const std::string& title) const
     auto* d = asDisplay (display);
     const ScopedErrorsIgnored ignored (d);
 
-    for (const auto window : queryTree (d, DefaultRootWindow (d)).children)
+    auto candidates = queryTree (d, DefaultRootWindow (d)).children;
+
+    // A window manager puts each client window into a frame of its own.
+    if (const auto clients = ruvello::editor::readWindowProperty32 (d, DefaultRootWindow (d), "_NET_CLIENT_LIST", XA_WINDOW, 4096))
+        candidates.insert (candidates.end(), clients->begin(), clients->end());
+
+    for (const auto window : candidates)
         if (isViewableWindow (d, window) && hasTitle (d, window, title))
             return window;
 
@@ -226,15 +236,8 @@ bool ScreenUser::hasInputFocus (unsigned long window) const
     if (focus == None || focus == PointerRoot)
         return false;
 
-    for (int depth = 0; focus != None && depth < 64; ++depth)
-    {
-        if (focus == window)
-            return true;
-
-        focus = queryTree (d, focus).parent;
-    }
-
-    return false;
+    const auto chain = ruvello::editor::getWindowAndAncestors (d, focus);
+    return std::find (chain.begin(), chain.end(), window) != chain.end();
 }
 
 void ScreenUser::releaseInputFocus() const

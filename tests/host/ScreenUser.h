@@ -32,8 +32,8 @@ public:
     void pressKey (const char* keysymName) const;
 
     //==============================================================================
-    /** A viewable child of the root titled title (WM_NAME or _NET_WM_NAME);
-        0 when there is none. */
+    /** A viewable window titled title (WM_NAME or _NET_WM_NAME), a child of
+        the root or a window manager's client; 0 when there is none. */
     unsigned long findShownWindow (const std::string& title) const;
 
     /** The window exists and is viewable: it and all its ancestors are mapped. */

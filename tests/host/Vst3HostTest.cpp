@@ -813,3 +813,112 @@ TEST_F (Vst3HostWithUser, NoRequestOfThePlugInFailsWithOrWithoutAWindowManager)
     }
 }
 
+namespace
+{
+    /** The window manager's WM_STATE of a window: 1 Normal, 3 Iconic; -1 without one. */
+    long readWindowState (const ruvello::test::TestXConnection& x, unsigned long window)
+    {
+        const auto state = x.readProperty (window, "WM_STATE");
+        return state.has_value() && ! state->empty() ? static_cast<long> (state->front()) : -1;
+    }
+
+    /** Runs the host's message loop across many of the editor's 33 ms
+        updates: long enough for one to see the window as it is now. */
+    void pumpAcrossEditorUpdates()
+    {
+        pumpHostMessages (20 * 33);
+    }
+}
+
+// With openbox managing the host's window: a user who minimises the window
+// or goes to another desktop and comes back finds the save dialog open with
+// the name typed. The host hiding its window or closing the view ends the
+// dialog as Cancel.
+TEST_F (Vst3HostWithUser, AnOpenSaveDialogOutlivesMinimisingAndOtherDesktopsButNotHidingOrClosing)
+{
+    const ruvello::test::TestXConnection x;
+    ruvello::test::WindowManager openbox (x);
+    ASSERT_TRUE (openbox.isRunning()) << "openbox did not start";
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* mode = findParameter (*plugin, "Mode");
+    ASSERT_NE (mode, nullptr);
+    ModeChangesSeenInTheView modeChanges (*mode, pixels);
+
+    auto window = std::make_unique<EditorWindow> (*plugin, juce::Point<int> (0, 0), 0);
+    ASSERT_NE (window->getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed";
+    const auto host = window->getNativeWindow();
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return readWindowState (x, host) == 1; })) << "openbox does not manage the host's window";
+    ASSERT_TRUE (modeChanges.learn (*window)) << "the view never showed the host's timing mode";
+
+    auto dialog = clickSaveForDialog (*window);
+    ASSERT_NE (dialog, 0u) << "a click on the save button opened no dialog with the keyboard focus";
+    user.type ("kept");
+    // The editor has seen its window on the screen with the dialog.
+    ASSERT_TRUE (modeChanges.change (*window)) << "the view never showed the host's timing mode";
+
+    struct Away
+    {
+        const char* name;
+        std::function<void()> leave, comeBack;
+    };
+
+    const auto switchDesktop = [&x] (long desktop) { x.sendToRoot (x.getRootWindow(), "_NET_CURRENT_DESKTOP", { desktop, 0 }); };
+
+    const Away aways[] {
+        { "minimised", [&] { x.requestMinimise (host); }, [&] { x.requestActivation (host); } },
+        { "on another desktop", [&] { switchDesktop (1); }, [&] { switchDesktop (0); } },
+    };
+
+    for (const auto& away : aways)
+    {
+        SCOPED_TRACE (away.name);
+        away.leave();
+        ASSERT_TRUE (pumpHostMessagesUntil ([&] { return ! user.isViewable (host); })) << "the window stayed on the screen";
+        pumpAcrossEditorUpdates();
+
+        away.comeBack();
+        ASSERT_TRUE (pumpHostMessagesUntil ([&] { return user.isViewable (host); })) << "the window did not come back";
+        ASSERT_TRUE (modeChanges.change (*window)) << "the view never showed the host's timing mode";
+        EXPECT_TRUE (pumpHostMessagesUntil ([&] { return user.findShownWindow (saveDialogTitle) == dialog; }))
+            << "the dialog did not last";
+    }
+
+    // Back in the dialog, the user saves the name typed before.
+    x.requestActivation (dialog);
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return user.hasInputFocus (dialog); })) << "the dialog did not take the focus back";
+    user.pressKey ("Return");
+    ASSERT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "Return left the dialog open";
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1; })) << "Return saved no preset";
+    const auto saved = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                           .getChildFile (".config/Quillfen/Ruvello/Presets")
+                           .findChildFiles (juce::File::findFiles, true);
+    ASSERT_EQ (saved.size(), 1);
+    EXPECT_TRUE (saved[0].loadFileAsString().contains ("name=\"kept\"")) << "the preset has not the name typed: " << saved[0].loadFileAsString();
+
+    // Hidden by the host, then closed: each time the dialog ends as Cancel.
+    for (const auto hidesWindow : { true, false })
+    {
+        SCOPED_TRACE (hidesWindow ? "the host hides its window" : "the host closes the view");
+        dialog = clickSaveForDialog (*window);
+        ASSERT_NE (dialog, 0u) << "a click on the save button opened no dialog with the keyboard focus";
+        user.type ("not kept");
+        ASSERT_TRUE (modeChanges.change (*window)) << "the view never showed the host's timing mode";
+
+        if (hidesWindow)
+            window->setVisible (false);
+        else
+            window.reset();
+
+        EXPECT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "the dialog stayed on the screen";
+        EXPECT_EQ (countPresetFiles(), 1) << "the dialog saved the preset";
+
+        if (hidesWindow)
+        {
+            window->setVisible (true);
+            ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed again";
+        }
+    }
+}

@@ -10,7 +10,7 @@
 namespace ruvello::test
 {
 
-OtherProgramWindow::OtherProgramWindow (const TestXConnection& c, juce::Point<int> topLeft)
+OtherProgramWindow::OtherProgramWindow (const TestXConnection& c, juce::Point<int> topLeft, bool tellsItsProcess)
     : connection (c)
 {
     static std::atomic<int> count { 0 };
@@ -33,7 +33,12 @@ OtherProgramWindow::OtherProgramWindow (const TestXConnection& c, juce::Point<in
         return;
     }
 
-    connection.setProcessId (window, static_cast<long> (process->getProcessId()));
+    // Set or taken away after the window shows, by when the program has set
+    // whatever it sets itself.
+    if (tellsItsProcess)
+        connection.setProcessId (window, static_cast<long> (process->getProcessId()));
+    else
+        connection.deleteProperty (window, "_NET_WM_PID");
 }
 
 bool OtherProgramWindow::hasFocus() const

@@ -11,13 +11,14 @@ namespace ruvello::test
 {
 
 /** The window of another program on the display: xmessage, started with a
-    name of its own at a given place on the screen. xmessage does not tell
-    its process, so the window's _NET_WM_PID is set to it here, as most
-    programs set it themselves. Stopped on destruction. [message thread] */
+    name of its own at a given place on the screen. Its window's _NET_WM_PID
+    names its process, as most programs set it, or, when asked for, is
+    absent, as with many X programs and windows shown from another machine.
+    Stopped on destruction. [message thread] */
 class OtherProgramWindow
 {
 public:
-    OtherProgramWindow (const TestXConnection& connection, juce::Point<int> topLeft);
+    OtherProgramWindow (const TestXConnection& connection, juce::Point<int> topLeft, bool tellsItsProcess = true);
 
     /** The program's top-level window once it is on the screen; 0 when it
         did not appear within 10 s. */

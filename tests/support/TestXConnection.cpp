@@ -57,6 +57,11 @@ TestXConnection::~TestXConnection()
         ::XCloseDisplay (display);
 }
 
+std::uint64_t TestXConnection::getNextRequestSerial (::_XDisplay* connection)
+{
+    return ::XNextRequest (connection);
+}
+
 void TestXConnection::sync() const
 {
     ::XSync (display, False);
@@ -73,21 +78,8 @@ XWindowId TestXConnection::getInputFocus() const
 XWindowId TestXConnection::getTopLevelOf (XWindowId window) const
 {
     const ScopedX11ErrorTrap trap (display);
-
-    for (int depth = 0; window != 0 && window != root && depth < 64; ++depth)
-    {
-        const auto tree = queryTree (display, window);
-
-        if (! tree.ok)
-            return 0;
-
-        if (tree.parent == root)
-            return window;
-
-        window = tree.parent;
-    }
-
-    return 0;
+    const auto chain = editor::getWindowAndAncestors (display, window);
+    return chain.empty() || trap.hasErrorOccurred() ? 0 : chain.back();
 }
 
 bool TestXConnection::shareTopLevel (XWindowId a, XWindowId b) const
@@ -268,6 +260,26 @@ void TestXConnection::sendToRoot (XWindowId window, const char* messageType, std
 
     ::XSendEvent (display, static_cast<::Window> (root), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     sync();
+}
+
+XWindowId TestXConnection::createMappedWindow (juce::Rectangle<int> area) const
+{
+    const auto window = ::XCreateSimpleWindow (display, static_cast<::Window> (root), area.getX(), area.getY(),
+                                               static_cast<unsigned int> (area.getWidth()), static_cast<unsigned int> (area.getHeight()), 0, 0, 0);
+    ::XMapWindow (display, window);
+    sync();
+    return window;
+}
+
+void TestXConnection::unmapWindow (XWindowId window) const
+{
+    ::XUnmapWindow (display, static_cast<::Window> (window));
+    sync();
+}
+
+void TestXConnection::requestMinimise (XWindowId window) const
+{
+    sendToRoot (window, "WM_CHANGE_STATE", { IconicState });
 }
 
 XWindowId TestXConnection::createUnmappedWindow() const

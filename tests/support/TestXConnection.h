@@ -33,6 +33,10 @@ public:
     ::_XDisplay* getDisplay() const noexcept { return display; }
     XWindowId getRootWindow() const noexcept { return root; }
 
+    /** The serial number the next request on a connection will have; the
+        difference of two counts the requests sent in between. */
+    static std::uint64_t getNextRequestSerial (::_XDisplay* connection);
+
     /** Waits until the server has handled every request sent so far. */
     void sync() const;
 
@@ -93,6 +97,17 @@ public:
     /** Sends a client message about window to the root, where the window
         manager hears it. */
     void sendToRoot (XWindowId window, const char* messageType, std::initializer_list<long> data) const;
+
+    /** A top-level window of this connection, mapped, as another program's
+        window that may hold one of ours. */
+    XWindowId createMappedWindow (juce::Rectangle<int> area) const;
+
+    /** Unmaps the window, as a program hides its window. */
+    void unmapWindow (XWindowId window) const;
+
+    /** Asks the window manager to minimise the window (WM_CHANGE_STATE to
+        Iconic), as XIconifyWindow does. */
+    void requestMinimise (XWindowId window) const;
 
     /** A 1 x 1 window of this connection that is never mapped. */
     XWindowId createUnmappedWindow() const;
