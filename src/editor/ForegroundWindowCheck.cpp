@@ -8,7 +8,6 @@
 #include <X11/Xlib.h>
 
 #include <memory>
-#include <vector>
 
 namespace ruvello::editor
 {
@@ -37,33 +36,6 @@ namespace
         return {};
     }
 
-    /** The window and its ancestors below the root, innermost first. */
-    std::vector<::Window> windowAndAncestors (::Display* display, ::Window window)
-    {
-        std::vector<::Window> chain;
-
-        for (int depth = 0; window != None && depth < 64; ++depth)
-        {
-            ::Window root = None, parent = None;
-            ::Window* children = nullptr;
-            unsigned int numChildren = 0;
-
-            if (::XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
-                break;
-
-            if (children != nullptr)
-                ::XFree (children);
-
-            if (window == root)
-                break;
-
-            chain.push_back (window);
-            window = parent;
-        }
-
-        return chain;
-    }
-
     ForegroundAnswers queryOn (::Display* display, std::uint64_t window)
     {
         ForegroundAnswers answers;
@@ -83,23 +55,18 @@ namespace
 
         if (window != 0)
         {
-            for (auto w : windowAndAncestors (display, static_cast<::Window> (window)))
+            for (const auto w : getWindowAndAncestors (display, window))
             {
-                if (answers.activeWindow.has_value() && *answers.activeWindow == static_cast<std::uint64_t> (w))
+                if (answers.activeWindow.has_value() && *answers.activeWindow == w)
                     answers.activeWindowHoldsComponent = true;
 
-                if (auto pid = processOf (display, w))
+                if (auto pid = processOf (display, static_cast<::Window> (w)))
                     answers.rootOwnerProcess = pid;     // the outermost one wins
             }
         }
 
         return answers;
     }
-
-    struct DisplayCloser
-    {
-        void operator() (::Display* d) const { ::XCloseDisplay (d); }
-    };
 } // namespace
 
 bool isInFront (const ForegroundAnswers& answers) noexcept
@@ -120,7 +87,7 @@ bool isInFront (const ForegroundAnswers& answers) noexcept
 
 ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, std::uint64_t window)
 {
-    std::unique_ptr<::Display, DisplayCloser> display (::XOpenDisplay (displayName.isEmpty() ? nullptr : displayName.toRawUTF8()));
+    std::unique_ptr<::Display, X11DisplayCloser> display (::XOpenDisplay (displayName.isEmpty() ? nullptr : displayName.toRawUTF8()));
     return queryOn (display.get(), window);
 }
 

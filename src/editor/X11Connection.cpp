@@ -18,16 +18,17 @@ namespace
     }
 
     using StoredHandler = int (*) (::_XDisplay*, void*);
-
-    struct DisplayCloser
-    {
-        void operator() (::Display* d) const { ::XCloseDisplay (d); }
-    };
 } // namespace
+
+void X11DisplayCloser::operator() (::_XDisplay* display) const
+{
+    if (display != nullptr)
+        ::XCloseDisplay (display);
+}
 
 ::_XDisplay* getOwnX11Connection()
 {
-    static std::unique_ptr<::Display, DisplayCloser> display (::XOpenDisplay (nullptr));
+    static std::unique_ptr<::Display, X11DisplayCloser> display (::XOpenDisplay (nullptr));
     return display.get();
 }
 
@@ -58,6 +59,44 @@ std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* dis
         ::XFree (data);
 
     return items;
+}
+
+std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window)
+{
+    std::vector<std::uint64_t> chain;
+
+    // Bounded: a tree deeper than this is no window tree a program builds.
+    for (int depth = 0; window != None && depth < 64; ++depth)
+    {
+        ::Window root = None, parent = None;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (::XQueryTree (display, static_cast<::Window> (window), &root, &parent, &children, &numChildren) == 0)
+            return {};
+
+        if (children != nullptr)
+            ::XFree (children);
+
+        if (window == root)
+            break;
+
+        chain.push_back (window);
+        window = parent;
+    }
+
+    return chain;
+}
+
+std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window)
+{
+    const auto chain = getWindowAndAncestors (display, window);
+
+    for (const auto w : chain)
+        if (readWindowProperty32 (display, w, "WM_STATE", AnyPropertyType, 1).has_value())
+            return w;
+
+    return chain.empty() ? 0 : chain.back();
 }
 
 ScopedX11ErrorTrap::ScopedX11ErrorTrap (::_XDisplay* d)

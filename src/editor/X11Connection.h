@@ -22,6 +22,22 @@ namespace ruvello::editor
 std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* display, std::uint64_t window,
                                                                 const char* name, unsigned long type, long maxItems);
 
+/** The window and its ancestors below the root, innermost first; empty
+    when the server knows no such window. Errors are the caller's to trap. */
+std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window);
+
+/** The top-level window holding window as a window manager sees it: the
+    nearest of window and its ancestors that has WM_STATE; where none has
+    it (no window manager), the outermost one below the root. 0 when the
+    server knows no such window. Errors are the caller's to trap. */
+std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window);
+
+/** Closes a display connection, for a std::unique_ptr that owns one. */
+struct X11DisplayCloser
+{
+    void operator() (::_XDisplay* display) const;
+};
+
 /** While it exists, errors the X server reports on any connection are
     dropped: a window may vanish between two questions, and Xlib's default
     handler (or a host's) would end the program. On destruction it waits

@@ -1,9 +1,13 @@
 #include "ScreenUser.h"
 
+#include "editor/X11Connection.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
 
 namespace ruvello::test
 {
@@ -226,15 +230,8 @@ bool ScreenUser::hasInputFocus (unsigned long window) const
     if (focus == None || focus == PointerRoot)
         return false;
 
-    for (int depth = 0; focus != None && depth < 64; ++depth)
-    {
-        if (focus == window)
-            return true;
-
-        focus = queryTree (d, focus).parent;
-    }
-
-    return false;
+    const auto chain = ruvello::editor::getWindowAndAncestors (d, focus);
+    return std::find (chain.begin(), chain.end(), window) != chain.end();
 }
 
 void ScreenUser::releaseInputFocus() const

@@ -73,21 +73,8 @@ XWindowId TestXConnection::getInputFocus() const
 XWindowId TestXConnection::getTopLevelOf (XWindowId window) const
 {
     const ScopedX11ErrorTrap trap (display);
-
-    for (int depth = 0; window != 0 && window != root && depth < 64; ++depth)
-    {
-        const auto tree = queryTree (display, window);
-
-        if (! tree.ok)
-            return 0;
-
-        if (tree.parent == root)
-            return window;
-
-        window = tree.parent;
-    }
-
-    return 0;
+    const auto chain = editor::getWindowAndAncestors (display, window);
+    return chain.empty() || trap.hasErrorOccurred() ? 0 : chain.back();
 }
 
 bool TestXConnection::shareTopLevel (XWindowId a, XWindowId b) const
