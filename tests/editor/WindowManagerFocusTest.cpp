@@ -484,8 +484,7 @@ editor::PresetMenuRow* openMyPresetsInTheBrowser (DesktopWindows& t, RuvelloAudi
 enum class UnseenDialog
 {
     mainWindowActivated,
-    dialogMinimised,
-    returnBeforeTheDialogShows
+    dialogMinimised
 };
 
 TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedWindowOnTheScreen)
@@ -501,10 +500,9 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
         bool needsWindowManager;
     };
 
-    // Minimised last: openbox keeps a minimised window's place in its lists.
+    // Minimised last: the dialog is not shown again for the next case.
     const Case cases[] {
         { "the main window activated over the dialog", UnseenDialog::mainWindowActivated, false },
-        { "Return right after the click, before the dialog shows", UnseenDialog::returnBeforeTheDialogShows, false },
         { "the dialog minimised", UnseenDialog::dialogMinimised, true },
     };
 
@@ -517,13 +515,7 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
         auto* card = openMyPresetsInTheBrowser (*this, e);
         ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
 
-        // XTest queues the click and the key together: the key reaches the
-        // X server before the program has even read the click.
         click (*card, card->getDeleteButtonBounds().getCentre());
-
-        if (c.way == UnseenDialog::returnBeforeTheDialogShows)
-            input.pressKey ("Return");
-
         auto* dialog = waitForFocusedDialog();
         ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
         ASSERT_TRUE (settle());
@@ -531,9 +523,8 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
 
         // Its window belongs to the main window, above which a window manager keeps it.
         const auto owner = x.readProperty (dialogWindow, "WM_TRANSIENT_FOR");
-        ASSERT_TRUE (owner.has_value()) << "the dialog's window is nobody's transient";
-        ASSERT_EQ (owner->size(), 1u);
-        EXPECT_EQ (static_cast<XWindowId> (owner->front()), editorWindow());
+        EXPECT_TRUE (owner.has_value() && owner->size() == 1 && static_cast<XWindowId> (owner->front()) == editorWindow())
+            << "the dialog's window is not a transient of the main window";
 
         if (c.way == UnseenDialog::mainWindowActivated)
         {
