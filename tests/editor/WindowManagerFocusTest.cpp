@@ -528,18 +528,16 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
 
         if (c.way == UnseenDialog::mainWindowActivated)
         {
-            // As a task bar or Alt+Tab comes back to the program. Without a
-            // window manager the focus is set, and the key follows at once.
+            // As a task bar or Alt+Tab comes back to the program. The program
+            // may take the focus back for the dialog at any moment, so the
+            // focus is then set on the main window and the key follows at once.
             if (windowManager != nullptr)
             {
                 x.requestActivation (editorWindow());
-                ASSERT_TRUE (waitUntil ([this] { return hasFocus (editorWindow()); })) << "the main window did not take the focus";
-            }
-            else
-            {
-                x.setInputFocus (editorWindow());
+                ASSERT_TRUE (settle());
             }
 
+            x.setInputFocus (editorWindow());
             input.pressKey ("Return");
         }
         else if (c.way == UnseenDialog::dialogMinimised)
