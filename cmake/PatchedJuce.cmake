@@ -311,6 +311,33 @@ function (_ruvello_check_every_change_applied)
     endforeach()
 endfunction()
 
+# A key reaching a window that a modal component blocks went on to that
+# component, and a key reaching one window went to the focused component of
+# another. A dialog then took a key pressed into the window under it: Return
+# deleted a preset while the main window covered the question, while the
+# question was minimised, or before its window had even appeared. A key now
+# reaches a window that takes keys itself only through that window; windows
+# that leave the keys to the window below (menus) still hear them.
+ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
+    "    if (c->isCurrentlyBlockedByAnotherModalComponent())
+        if (auto* currentModalComp = Component::getCurrentlyModalComponent())
+            c = currentModalComp;
+
+    return c;"
+    "    if (c->isCurrentlyBlockedByAnotherModalComponent())
+        if (auto* currentModalComp = Component::getCurrentlyModalComponent())
+            c = currentModalComp;
+
+    // Only the window the user has in front with the focus acts on a key.
+    if (auto* targetPeer = c->getPeer(); targetPeer != nullptr && targetPeer != this
+          && (targetPeer->getStyleFlags() & windowIgnoresKeyPresses) == 0)
+        return nullptr;
+
+    return c;")
+ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
+    "    if (! keyWasUsed && keyInfo.isKeyCode (KeyPress::tabKey))"
+    "    if (! keyWasUsed && keyInfo.isKeyCode (KeyPress::tabKey) && getTargetForKeyPress() != nullptr)")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)

@@ -1,5 +1,6 @@
 #include "editor/PresetAlertWindow.h"
 
+#include "editor/DefaultFocusTraverser.h"
 #include "editor/PresetDialogStyle.h"
 
 #include "look/ComponentProperties.h"
@@ -74,10 +75,14 @@ void PresetAlertWindow::lookAndFeelChanged()
     repaint();
 }
 
-void PresetAlertWindow::focusGained (FocusChangeType)
+std::unique_ptr<juce::ComponentTraverser> PresetAlertWindow::createKeyboardFocusTraverser()
 {
-    if (auto* field = getTextEditor (nameFieldName); field != nullptr && field->isShowing())
-        field->grabKeyboardFocus();
+    // The dialog never wants the focus itself (JUCE's layout resets that
+    // anyway): whatever gives its window the focus hands it to the field.
+    if (auto* field = getTextEditor (nameFieldName))
+        return std::make_unique<DefaultFocusTraverser> (*field);
+
+    return juce::AlertWindow::createKeyboardFocusTraverser();
 }
 
 void PresetAlertWindow::paint (juce::Graphics& g)
@@ -185,15 +190,7 @@ void PresetAlertWindow::connectNameEditor (juce::AlertWindow& dialog)
         return;
 
     if (auto* presetDialog = dynamic_cast<PresetAlertWindow*> (&dialog))
-    {
         presetDialog->keyboardInput.attachTo (field);
-
-        // A window manager focuses the dialog's window a moment after it is
-        // shown, when the field's own request has already been refused. JUCE
-        // then hands the focus to the window itself: wanting it, the dialog
-        // hears of it (focusGained) and passes it on to the field.
-        presetDialog->setWantsKeyboardFocus (true);
-    }
 
     juce::Component::SafePointer<juce::TextEditor> safeField (field);
     juce::Component::SafePointer<juce::Button> safeButton (saveButton);

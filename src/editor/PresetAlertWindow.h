@@ -35,9 +35,10 @@ public:
         reaches every open window. */
     void lookAndFeelChanged() override;
 
-    /** The dialog itself holds the focus only when its window gained it with
-        nothing inside holding it: the name field, when there is one, takes it. */
-    void focusGained (FocusChangeType cause) override;
+    /** JUCE's focus order, with the name field, when there is one, as the
+        component that takes the focus whenever the dialog's window gains it:
+        the first key typed into a new save dialog replaces the suggested name. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     //==============================================================================
     /** A dialog built while the shared look-and-feel is JUCE's default (the
@@ -53,9 +54,8 @@ public:
     static void applyDialogSize (juce::AlertWindow& dialog);
 
     /** When the dialog has both a name field and a "Save" button: the keyboard
-        input of a PresetAlertWindow moves onto the field (and the focus, when
-        the dialog's window gains it with nothing inside holding it), and Save
-        is enabled only while the field holds more than white space. */
+        input of a PresetAlertWindow moves onto the field, and Save is enabled
+        only while the field holds more than white space. */
     static void connectNameEditor (juce::AlertWindow& dialog);
 
     /** Buttons of 98 x 40 in a centred row 56 px above the bottom, 20 px

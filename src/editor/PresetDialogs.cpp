@@ -26,8 +26,8 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
 
         stylePresetNameField (*field);
 
-        // The field asks for the keyboard focus once the dialog is on the
-        // screen (the caller's step), never here.
+        // The field takes the focus whenever the dialog's window gains it
+        // (the dialog's focus order), never here: nothing is on the screen yet.
     }
 
     addConfirmAndCancel (*dialog, "Save");

@@ -9,8 +9,8 @@ namespace ruvello::editor
 
 /** The save dialog, built and sized but not shown: "Save My preset", a name
     field holding initialName (at most 64 characters, in the dialog's
-    colours), "Save" on Return and "Cancel" on Escape. The caller gives the
-    field the keyboard focus once the dialog is showing. [message thread] */
+    colours), "Save" on Return and "Cancel" on Escape. The field takes the
+    keyboard focus whenever the dialog's window gains it. [message thread] */
 std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& initialName);
 
 /** The delete dialog, built and sized but not shown: "Delete My preset?",

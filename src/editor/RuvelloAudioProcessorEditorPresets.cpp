@@ -1,5 +1,6 @@
 #include "editor/RuvelloAudioProcessorEditor.h"
 
+#include "editor/DialogPlacement.h"
 #include "editor/PresetActions.h"
 #include "editor/PresetAlertWindow.h"
 #include "editor/PresetDialogs.h"
@@ -201,17 +202,14 @@ void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& init
     juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
     auto* shown = dialog.get();
     presetDialogs.push_back (std::move (dialog));
+    placeDialogOverEditor (*shown, *this);
 
+    // Entering the modal state shows the dialog; its focus order hands the
+    // focus to the name field whenever its window gains it.
     shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog] (int result)
                                                                        { finishSavePresetDialog (safeEditor, safeDialog, result); }),
                             false);
     noteWindowOnScreenWithDialog();
-
-    // Entering the modal state puts the dialog on the screen and hands the
-    // focus to the first enabled button; the name is what the user types, so
-    // the field takes the focus now (a component off the screen cannot).
-    if (auto* field = shown->getTextEditor (PresetAlertWindow::nameFieldName))
-        field->grabKeyboardFocus();
 }
 
 void RuvelloAudioProcessorEditor::finishSavePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
@@ -260,6 +258,7 @@ void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String& id
     juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
     auto* shown = dialog.get();
     presetDialogs.push_back (std::move (dialog));
+    placeDialogOverEditor (*shown, *this);
 
     shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, userId] (int result)
                                                                        { finishDeletePresetDialog (safeEditor, safeDialog, userId, result); }),
@@ -294,7 +293,18 @@ void RuvelloAudioProcessorEditor::showPresetWarning (const juce::String& title, 
         return;
     }
 
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this);
+    // JUCE's own message box, built as showMessageBoxAsync builds it, but
+    // placed over this editor and tied to its window before it shows.
+    std::unique_ptr<juce::AlertWindow> alert (getLookAndFeel().createAlertWindow (title, message, "OK", {}, {},
+                                                                                  juce::MessageBoxIconType::WarningIcon,
+                                                                                  1, this));
+
+    if (alert == nullptr)
+        return;
+
+    placeDialogOverEditor (*alert, *this);
+    alert->enterModalState (true, nullptr, true);
+    alert.release();
 }
 
 } // namespace ruvello

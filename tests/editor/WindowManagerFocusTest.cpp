@@ -9,6 +9,7 @@
 #include "editor/AutoStutterSettingsPanel.h"
 #include "editor/FollowSettingsPanel.h"
 #include "editor/PresetAlertWindow.h"
+#include "editor/PresetMenuRow.h"
 #include "editor/PresetPopupContent.h"
 #include "editor/X11Connection.h"
 #include "support/OtherProgramWindow.h"
@@ -594,6 +595,205 @@ TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesk
             x.destroyWindow (host);
 
         ASSERT_TRUE (settle());
+
+/** Opens the preset browser on My presets with real clicks; its one card. */
+editor::PresetMenuRow* openMyPresetsInTheBrowser (DesktopWindows& t, RuvelloAudioProcessorEditor& e)
+{
+    t.click (e.presetSelector);
+
+    if (! t.waitUntil ([&e]
+                       {
+                           auto* box = e.presetSelector.getCurrentCallOut();
+                           return box != nullptr && box->isShowing();
+                       }))
+        return nullptr;
+
+    auto* browser = findInTree<editor::PresetPopupContent> (*e.presetSelector.getCurrentCallOut());
+
+    if (browser == nullptr || ! t.settle())
+        return nullptr;
+
+    t.click (browser->getHeader());
+
+    if (! t.waitUntil ([browser] { return browser->isShowingMyPresets() && browser->getRows().size() == 1; }) || ! t.settle())
+        return nullptr;
+
+    return browser->getRows().front().get();
+}
+
+/** How a key reaches a delete dialog that the user cannot see in front with the focus. */
+enum class UnseenDialog
+{
+    mainWindowActivated,
+    dialogMinimised
+};
+
+TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedWindowOnTheScreen)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+    auto& e = showEditor();
+
+    struct Case
+    {
+        const char* name;
+        UnseenDialog way;
+        bool needsWindowManager;
+    };
+
+    // Minimised last: the dialog is not shown again for the next case.
+    const Case cases[] {
+        { "the main window activated over the dialog", UnseenDialog::mainWindowActivated, false },
+        { "the dialog minimised", UnseenDialog::dialogMinimised, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.needsWindowManager && windowManager == nullptr)
+            continue;
+
+        SCOPED_TRACE (c.name);
+        auto* card = openMyPresetsInTheBrowser (*this, e);
+        ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
+
+        click (*card, card->getDeleteButtonBounds().getCentre());
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
+        ASSERT_TRUE (settle());
+        const auto dialogWindow = test::RealInput::windowOf (*dialog);
+
+        // Its window belongs to the main window, above which a window manager keeps it.
+        const auto owner = x.readProperty (dialogWindow, "WM_TRANSIENT_FOR");
+        EXPECT_TRUE (owner.has_value() && owner->size() == 1 && static_cast<XWindowId> (owner->front()) == editorWindow())
+            << "the dialog's window is not a transient of the main window";
+
+        if (c.way == UnseenDialog::mainWindowActivated)
+        {
+            // As a task bar or Alt+Tab comes back to the program. The program
+            // may take the focus back for the dialog at any moment, so the
+            // focus is then set on the main window and the key follows at once.
+            if (windowManager != nullptr)
+            {
+                x.requestActivation (editorWindow());
+                ASSERT_TRUE (settle());
+            }
+
+            x.setInputFocus (editorWindow());
+            input.pressKey ("Return");
+        }
+        else if (c.way == UnseenDialog::dialogMinimised)
+        {
+            // The focus left on the main window, as openbox may leave it;
+            // the key follows at once.
+            x.sendToRoot (dialogWindow, "WM_CHANGE_STATE", { 3 });   // IconicState
+            ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (dialogWindow); })) << "the dialog was not minimised";
+            x.setInputFocus (editorWindow());
+            input.pressKey ("Return");
+        }
+
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (settle());
+
+        EXPECT_TRUE (userPresetNames().contains ("Doomed")) << "Return deleted the preset";
+        EXPECT_EQ (openDialog(), dialog) << "the dialog was closed";
+
+        e.cancelOpenPresetDialogs();
+        e.closeWhatIsOpenOverTheWindow();
+        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr && e.presetSelector.getCurrentCallOut() == nullptr; }));
+        ASSERT_TRUE (settle());
+
+        if (! userPresetNames().contains ("Doomed"))
+        {
+            ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+        }
+    }
+}
+
+TEST_P (DesktopWindows, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggestion)
+{
+    juce::String baseId;
+    ASSERT_TRUE (library().saveUserPreset ("Base", baseId).wasOk());
+    auto& e = showEditor();
+    e.refreshPresetSelection();
+    ASSERT_TRUE (settle());
+
+    click (e.savePresetButton);
+
+    // From the moment the window is on the screen, without waiting for the focus.
+    ASSERT_TRUE (waitUntil ([this]
+                            {
+                                auto* dialog = openDialog();
+                                return dialog != nullptr && x.isViewable (test::RealInput::windowOf (*dialog));
+                            }));
+    auto* dialog = openDialog();
+    input.typeText ("abcdefghijklmnop");
+
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName), "abcdefghijklmnop");
+    input.pressKey ("Return");
+
+    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
+    auto names = userPresetNames();
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (" | "), "Base | abcdefghijklmnop");
+}
+
+TEST_P (DesktopWindows, ADialogOpensCentredOverItsEditorWithinTheScreen)
+{
+    auto& e = showEditor();
+    const auto screen = juce::Rectangle<int> (0, 0, 1280, 1024);
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> editorAt;
+        bool fitsOverTheEditor;
+    };
+
+    // Off the screen's centre, then with a corner off the screen.
+    const Case cases[] {
+        { "editor at the top left", { 10, 20 }, true },
+        { "editor over the bottom left corner", { -300, 700 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        e.getTopLevelComponent()->setTopLeftPosition (c.editorAt);
+        ASSERT_TRUE (waitUntil ([&]
+                                {
+                                    const auto at = x.getScreenPosition (editorWindow());
+                                    return at.has_value() && at->getDistanceFrom (c.editorAt) <= 40;
+                                }))
+            << "the editor's window did not move";
+        ASSERT_TRUE (settle());
+        const auto editorArea = x.getScreenBounds (editorWindow());
+        ASSERT_TRUE (editorArea.has_value());
+
+        click (e.savePresetButton);
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (settle());
+        const auto dialogArea = x.getScreenBounds (test::RealInput::windowOf (*dialog));
+        ASSERT_TRUE (dialogArea.has_value());
+
+        EXPECT_TRUE (screen.contains (*dialogArea)) << dialogArea->toString().toStdString();
+
+        if (c.fitsOverTheEditor)
+        {
+            EXPECT_LE (dialogArea->getCentre().getDistanceFrom (editorArea->getCentre()), 4)
+                << "dialog " << dialogArea->toString() << ", editor " << editorArea->toString();
+        }
+        else
+        {
+            // As near the editor's centre as the screen allows.
+            EXPECT_EQ (dialogArea->getX(), screen.getX()) << dialogArea->toString();
+            EXPECT_EQ (dialogArea->getBottom(), screen.getBottom()) << dialogArea->toString();
+        }
+
+        input.pressKey ("Escape");
+        ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Escape did not close the dialog";
     }
 }
 

@@ -250,4 +250,50 @@ void ScreenUser::releaseInputFocus() const
     XSync (d, False);
 }
 
+void ScreenUser::movePointer (int x, int y) const
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    XTestFakeMotionEvent (d, -1, x, y, CurrentTime);
+    XSync (d, False);
+}
+
+void ScreenUser::focus (unsigned long window) const
+{
+    if (display == nullptr || window == 0)
+        return;
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    XSetInputFocus (d, window, RevertToParent, CurrentTime);
+}
+
+std::optional<std::pair<int, int>> ScreenUser::findSize (unsigned long window) const
+{
+    if (display == nullptr || window == 0)
+        return {};
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (d, window, &attributes) == 0)
+        return {};
+
+    return std::make_pair (attributes.width, attributes.height);
+}
+
+unsigned long ScreenUser::findTransientOwner (unsigned long window) const
+{
+    if (display == nullptr || window == 0)
+        return 0;
+
+    auto* d = asDisplay (display);
+    const ScopedErrorsIgnored ignored (d);
+    Window owner = None;
+    return XGetTransientForHint (d, window, &owner) != 0 ? owner : 0;
+}
+
 } // namespace ruvello::test

@@ -52,6 +52,18 @@ public:
         pointer's (PointerRoot), as when no window has asked for it. */
     void releaseInputFocus() const;
 
+    /** Moves the pointer to the point, pressing nothing. */
+    void movePointer (int x, int y) const;
+
+    /** Gives the window the X input focus, as a task bar or a program may. */
+    void focus (unsigned long window) const;
+
+    /** The window's size; nothing when the server does not know the window. */
+    std::optional<std::pair<int, int>> findSize (unsigned long window) const;
+
+    /** The window named by the window's WM_TRANSIENT_FOR; 0 without one. */
+    unsigned long findTransientOwner (unsigned long window) const;
+
     ScreenUser (const ScreenUser&) = delete;
     ScreenUser& operator= (const ScreenUser&) = delete;
 

@@ -921,4 +921,124 @@ TEST_F (Vst3HostWithUser, AnOpenSaveDialogOutlivesMinimisingAndOtherDesktopsButN
             ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed again";
         }
     }
+
+//==============================================================================
+// Preset dialogs that act only on what the user sees, over the editor that opened them.
+namespace
+{
+    /** The names of the My presets saved under the host's home, as their files hold them. */
+    juce::StringArray readSavedPresetNames (const juce::File& home)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : home.getChildFile (".config/Quillfen/Ruvello/Presets").findChildFiles (juce::File::findFiles, true))
+            if (const auto xml = juce::XmlDocument::parse (file))
+                names.add (xml->getStringAttribute ("name"));
+
+        return names;
+    }
+
+    /** The centre of a window on the screen; nothing when the server does not know it. */
+    std::optional<juce::Point<int>> findCentre (const ScreenUser& user, unsigned long window)
+    {
+        const auto position = user.findPosition (window);
+        const auto size = user.findSize (window);
+
+        if (! position.has_value() || ! size.has_value())
+            return {};
+
+        return juce::Point<int> (position->first + size->first / 2, position->second + size->second / 2);
+    }
+
+    /** A host whose window for the plug-in lies off the screen's centre. */
+    class Vst3HostWithDialogs : public Vst3HostWithUser
+    {
+    protected:
+        static constexpr juce::Point<int> hostWindowAt { 24, 36 };
+
+        /** Chooses a factory preset, so the save dialog suggests a name, and
+            saves it as a My preset through the save dialog. */
+        void saveAMyPreset (const EditorWindow& window)
+        {
+            click (window, findInView (window, Placed::nextPresetButton).getCentre());
+            ASSERT_NE (clickSaveForDialog (window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
+            user.type ("kept");
+            user.pressKey ("Return");
+            ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1 && user.findShownWindow (saveDialogTitle) == 0; }))
+                << "Return in the save dialog saved no preset";
+        }
+
+        juce::File getHome() const { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
+    };
+}
+
+// A key pressed into the host's window while the delete dialog waits does
+// nothing to the dialog: only its own window, in front with the focus, takes
+// keys. The dialog belongs to the host's window and opens centred over it.
+TEST_F (Vst3HostWithDialogs, ADeleteDialogTakesNoKeyPressedIntoTheHostWindowAndOpensOverIt)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EditorWindow window (*plugin, hostWindowAt);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
+    saveAMyPreset (window);
+
+    const PresetBrowserPlaces browser (findInView (window, Placed::presetSelector));
+    ASSERT_TRUE (clickUntilChanged (window, findInView (window, Placed::presetSelector).getCentre(), browser.header))
+        << "a click on the preset selector opened no browser under it";
+    ASSERT_TRUE (clickUntilChanged (window, browser.header.getCentre(), browser.firstCard))
+        << "a click on the browser's header did not change its list";
+
+    const auto dialog = clickForDialog (window, browser.getFirstDeleteButton(), deleteDialogTitle);
+    ASSERT_NE (dialog, 0u) << "a click on the card's delete button opened no dialog with the keyboard focus";
+
+    const auto host = window.getNativeWindow();
+    EXPECT_EQ (user.findTransientOwner (dialog), host) << "the dialog's window does not belong to the host's window";
+
+    const auto dialogCentre = findCentre (user, dialog);
+    const auto hostCentre = findCentre (user, host);
+    ASSERT_TRUE (dialogCentre.has_value() && hostCentre.has_value());
+    EXPECT_LE (dialogCentre->getDistanceFrom (*hostCentre), 4) << "the dialog opened away from the editor";
+
+    // The host's window activated with the pointer over the editor, beside
+    // the dialog: the key reaches the plug-in's view, which the dialog blocks.
+    const auto* editor = window.getEditor();
+    const auto origin = user.findPosition (host);
+    ASSERT_TRUE (origin.has_value());
+    const auto beside = findBackgroundPoint (editor->getWidth(), editor->getHeight());
+    user.movePointer (origin->first + beside.x, origin->second + beside.y);
+    user.focus (host);
+    user.pressKey ("Return");
+
+    // Escape, given to the dialog after that, closes it; the plug-in reads
+    // the keys in the order they were pressed.
+    user.focus (dialog);
+    user.pressKey ("Escape");
+    EXPECT_TRUE (waitUntilNoDialog (deleteDialogTitle)) << "the dialog stayed open";
+    EXPECT_EQ (countPresetFiles(), 1) << "a key pressed into the host's window deleted the preset";
+}
+
+// Typed from the moment the save dialog shows, a name lands whole in its
+// field and replaces the suggested one.
+TEST_F (Vst3HostWithDialogs, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggestion)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EditorWindow window (*plugin, hostWindowAt);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
+
+    // A factory preset chosen: the dialog suggests a name, selected.
+    click (window, findInView (window, Placed::nextPresetButton).getCentre());
+    pumpHostMessages (100);
+
+    click (window, findInView (window, Placed::savePresetButton).getCentre());
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return user.findShownWindow (saveDialogTitle) != 0; })) << "no save dialog showed";
+    user.type ("abcdefghijklmnop");
+    user.pressKey ("Return");
+
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1 && user.findShownWindow (saveDialogTitle) == 0; }))
+        << "Return saved no preset";
+    EXPECT_EQ (readSavedPresetNames (getHome()).joinIntoString (" | "), "abcdefghijklmnop");
 }
