@@ -595,6 +595,8 @@ TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesk
             x.destroyWindow (host);
 
         ASSERT_TRUE (settle());
+    }
+}
 
 /** Opens the preset browser on My presets with real clicks; its one card. */
 editor::PresetMenuRow* openMyPresetsInTheBrowser (DesktopWindows& t, RuvelloAudioProcessorEditor& e)

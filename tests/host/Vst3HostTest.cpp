@@ -921,6 +921,7 @@ TEST_F (Vst3HostWithUser, AnOpenSaveDialogOutlivesMinimisingAndOtherDesktopsButN
             ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed again";
         }
     }
+}
 
 //==============================================================================
 // Preset dialogs that act only on what the user sees, over the editor that opened them.
