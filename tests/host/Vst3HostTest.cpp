@@ -552,6 +552,41 @@ namespace
             return pumpHostMessagesUntil ([&] { return user.findShownWindow (title) == 0; });
         }
 
+        /** Chooses a factory preset, so the save dialog suggests a name and
+            Save takes Return however fast the name is typed, and saves it as
+            a My preset through the save dialog. */
+        void saveAMyPreset (const EditorWindow& window) const
+        {
+            click (window, findInView (window, Placed::nextPresetButton).getCentre());
+            ASSERT_NE (clickSaveForDialog (window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
+            user.type ("kept");
+            user.pressKey ("Return");
+            ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1 && user.findShownWindow (saveDialogTitle) == 0; }))
+                << "Return in the save dialog saved no preset";
+        }
+
+        /** Opens the preset browser on My presets and clicks the first card's
+            delete button; the dialog's window once it shows with the keyboard
+            focus, or 0. */
+        unsigned long openTheFirstCardsDeleteDialog (const EditorWindow& window) const
+        {
+            const PresetBrowserPlaces browser (findInView (window, Placed::presetSelector));
+
+            if (! clickUntilChanged (window, findInView (window, Placed::presetSelector).getCentre(), browser.header))
+            {
+                ADD_FAILURE() << "a click on the preset selector opened no browser under it";
+                return 0;
+            }
+
+            if (! clickUntilChanged (window, browser.header.getCentre(), browser.firstCard))
+            {
+                ADD_FAILURE() << "a click on the browser's header did not change its list";
+                return 0;
+            }
+
+            return clickForDialog (window, browser.getFirstDeleteButton(), deleteDialogTitle);
+        }
+
         ScreenUser user;
         const ruvello::test::WindowPixels pixels;
 
@@ -713,22 +748,8 @@ TEST_F (Vst3HostWithUser, ADeleteDialogOverTheBrowserStaysAboveTheHostWindowWhen
     ASSERT_NE (window.getEditor(), nullptr);
     ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
 
-    // A My preset to delete. With a factory preset chosen, the save dialog
-    // suggests a name, so Save takes Return however fast the name is typed.
-    click (window, findInView (window, Placed::nextPresetButton).getCentre());
-    ASSERT_NE (clickSaveForDialog (window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
-    user.type ("kept");
-    user.pressKey ("Return");
-    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1 && user.findShownWindow (saveDialogTitle) == 0; }))
-        << "Return in the save dialog saved no preset";
-
-    const PresetBrowserPlaces browser (findInView (window, Placed::presetSelector));
-    ASSERT_TRUE (clickUntilChanged (window, findInView (window, Placed::presetSelector).getCentre(), browser.header))
-        << "a click on the preset selector opened no browser under it";
-    ASSERT_TRUE (clickUntilChanged (window, browser.header.getCentre(), browser.firstCard))
-        << "a click on the browser's header did not change its list";
-
-    const auto dialog = clickForDialog (window, browser.getFirstDeleteButton(), deleteDialogTitle);
+    saveAMyPreset (window);
+    const auto dialog = openTheFirstCardsDeleteDialog (window);
     ASSERT_NE (dialog, 0u) << "a click on the card's delete button opened no dialog with the keyboard focus";
 
     const auto host = window.getNativeWindow();
@@ -957,18 +978,6 @@ namespace
     protected:
         static constexpr juce::Point<int> hostWindowAt { 24, 36 };
 
-        /** Chooses a factory preset, so the save dialog suggests a name, and
-            saves it as a My preset through the save dialog. */
-        void saveAMyPreset (const EditorWindow& window)
-        {
-            click (window, findInView (window, Placed::nextPresetButton).getCentre());
-            ASSERT_NE (clickSaveForDialog (window), 0u) << "a click on the save button opened no dialog with the keyboard focus";
-            user.type ("kept");
-            user.pressKey ("Return");
-            ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1 && user.findShownWindow (saveDialogTitle) == 0; }))
-                << "Return in the save dialog saved no preset";
-        }
-
         juce::File getHome() const { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
     };
 }
@@ -984,14 +993,7 @@ TEST_F (Vst3HostWithDialogs, ADeleteDialogTakesNoKeyPressedIntoTheHostWindowAndO
     ASSERT_NE (window.getEditor(), nullptr);
     ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
     saveAMyPreset (window);
-
-    const PresetBrowserPlaces browser (findInView (window, Placed::presetSelector));
-    ASSERT_TRUE (clickUntilChanged (window, findInView (window, Placed::presetSelector).getCentre(), browser.header))
-        << "a click on the preset selector opened no browser under it";
-    ASSERT_TRUE (clickUntilChanged (window, browser.header.getCentre(), browser.firstCard))
-        << "a click on the browser's header did not change its list";
-
-    const auto dialog = clickForDialog (window, browser.getFirstDeleteButton(), deleteDialogTitle);
+    const auto dialog = openTheFirstCardsDeleteDialog (window);
     ASSERT_NE (dialog, 0u) << "a click on the card's delete button opened no dialog with the keyboard focus";
 
     const auto host = window.getNativeWindow();
