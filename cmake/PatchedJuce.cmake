@@ -296,6 +296,36 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 
     success = (X11Symbols::getInstance()->xGetWindowProperty (display, window, atom, offset, length,")
 
+# A modal component ends as cancelled once it stops showing, and JUCE counts
+# a component in a minimised window as not showing. A preset dialog belongs
+# to the window of its editor, so the window manager minimises it with that
+# window (or the user minimises it alone): the next move or resize JUCE heard
+# of then ended the dialog as Cancel and the typed name was lost. A modal
+# component ends only when it, or a component holding it, is hidden or its
+# window goes; a minimised one still waits for the user.
+ruvello_change_juce_statement (juce_gui_basics/components/juce_ModalComponentManager.cpp
+    "    void componentVisibilityChanged() override
+    {
+        if (! component->isShowing())
+            cancel();
+    }"
+    "    void componentVisibilityChanged() override
+    {
+        // Only minimised, with its window or the window it belongs to: still waiting.
+        const auto isOnlyMinimised = [this]
+        {
+            for (auto* c = component; c != nullptr; c = c->getParentComponent())
+                if (! c->isVisible())
+                    return false;
+
+            auto* peer = component->getPeer();
+            return peer != nullptr && peer->isMinimised();
+        };
+
+        if (! component->isShowing() && ! isOnlyMinimised())
+            cancel();
+    }")
+
 # Stops the configure when a change was recorded for a file that no changed
 # unit took up: it would otherwise be dropped without a word.
 function (_ruvello_check_every_change_applied)

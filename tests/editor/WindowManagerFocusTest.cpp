@@ -630,6 +630,42 @@ enum class UnseenDialog
     dialogMinimised
 };
 
+// A dialog minimised (by the user, or by the window manager with the window
+// it belongs to) still waits for its answer, whatever JUCE hears of its
+// window meanwhile: a move used to end it as Cancel, losing the typed name.
+TEST_P (DesktopWindows, AMinimisedSaveDialogKeepsWaitingWithItsName)
+{
+    if (windowManager == nullptr)
+        GTEST_SKIP() << "only a window manager minimises a window";
+
+    auto& e = showEditor();
+    click (e.savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+
+    const juce::String keptName ("Kept While Minimised");
+    input.typeText (keptName);
+    ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == keptName; }));
+
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    x.requestMinimise (dialogWindow);
+    ASSERT_TRUE (waitUntil ([dialog] { return dialog->getPeer() != nullptr && dialog->getPeer()->isMinimised(); }))
+        << "the window manager did not minimise the dialog";
+
+    // Anything that makes JUCE look at the dialog's window again.
+    dialog->setTopLeftPosition (dialog->getX() + 8, dialog->getY());
+    ASSERT_TRUE (settle());
+    e.timerCallback();
+    EXPECT_EQ (openDialog(), dialog) << "the minimised dialog ended";
+
+    x.requestActivation (dialogWindow);
+    ASSERT_TRUE (waitUntil ([&] { return x.isViewable (dialogWindow) && hasFocus (dialogWindow); }))
+        << "the dialog did not come back with the focus";
+    input.pressKey ("Return");
+    ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
+    EXPECT_TRUE (userPresetNames().contains (keptName)) << userPresetNames().joinIntoString (" | ");
+}
+
 TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedWindowOnTheScreen)
 {
     juce::String doomedId;
