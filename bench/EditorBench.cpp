@@ -1,5 +1,5 @@
 #include "core/RuvelloAudioProcessor.h"
-#include "editor/RuvelloAudioProcessorEditor.h"
+#include "editor/window/RuvelloAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 

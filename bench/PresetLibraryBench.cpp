@@ -1,6 +1,6 @@
 #include "core/RuvelloAudioProcessor.h"
-#include "editor/PresetActions.h"
-#include "editor/PresetPopupContent.h"
+#include "editor/presets/PresetActions.h"
+#include "editor/presets/PresetPopupContent.h"
 #include "presets/PresetLibrary.h"
 
 #include <benchmark/benchmark.h>

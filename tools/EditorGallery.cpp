@@ -13,10 +13,10 @@
 
 #include "../tests/support/PrivateDisplay.h"
 #include "core/RuvelloAudioProcessor.h"
-#include "editor/PresetActions.h"
-#include "editor/PresetDialogs.h"
-#include "editor/PresetPopupContent.h"
-#include "editor/RuvelloAudioProcessorEditor.h"
+#include "editor/presets/PresetActions.h"
+#include "editor/presets/PresetDialogs.h"
+#include "editor/presets/PresetPopupContent.h"
+#include "editor/window/RuvelloAudioProcessorEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,8 +6,8 @@
 //
 // Needs a display (or xvfb-run) only because JUCE's GUI wants one.
 
-#include "editor/ParameterKnob.h"
-#include "editor/ValueSuggestionPopup.h"
+#include "editor/knob/ParameterKnob.h"
+#include "editor/knob/ValueSuggestionPopup.h"
 #include "look/ComponentProperties.h"
 #include "look/RuvelloLookAndFeel.h"
 #include "look/UiStyle.h"

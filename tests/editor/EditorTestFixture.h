@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "core/RuvelloAudioProcessor.h"
-#include "editor/RuvelloAudioProcessorEditor.h"
+#include "editor/window/RuvelloAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

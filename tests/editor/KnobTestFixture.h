@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/ParameterKnob.h"
-#include "EditorTestSupport.h"
+#include "editor/knob/ParameterKnob.h"
+#include "editor/EditorTestSupport.h"
 #include "look/RuvelloLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/PresetAlertWindow.h"
-#include "editor/PresetDialogs.h"
+#include "editor/presets/PresetAlertWindow.h"
+#include "editor/presets/PresetDialogs.h"
 #include "support/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

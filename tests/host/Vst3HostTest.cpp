@@ -7,7 +7,7 @@
 
 #include "ScreenUser.h"
 #include "WindowPixels.h"
-#include "editor/EditorLayout.h"
+#include "editor/window/EditorLayout.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestXConnection.h"
 #include "support/WindowManager.h"

@@ -1,6 +1,6 @@
 #include "support/TestXConnection.h"
 
-#include "editor/X11Connection.h"
+#include "editor/desktop/X11Connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

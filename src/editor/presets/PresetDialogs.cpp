@@ -1,0 +1,47 @@
+#include "editor/presets/PresetDialogs.h"
+
+#include "editor/presets/PresetActions.h"
+#include "editor/presets/PresetDialogStyle.h"
+
+namespace ruvello::editor
+{
+
+namespace
+{
+    void addConfirmAndCancel (PresetAlertWindow& dialog, const juce::String& confirm)
+    {
+        dialog.addButton (confirm, 1, juce::KeyPress (juce::KeyPress::returnKey));
+        dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+} // namespace
+
+std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& initialName)
+{
+    auto dialog = PresetAlertWindow::createStyled ("Save My preset", "Enter a name for the current Ruvello settings.");
+    dialog->addTextEditor (PresetAlertWindow::nameFieldName, initialName, "Preset name");
+
+    if (auto* field = dialog->getTextEditor (PresetAlertWindow::nameFieldName))
+    {
+        field->setInputRestrictions (maxPresetNameLength, {});
+
+        stylePresetNameField (*field);
+
+        // The field takes the focus whenever the dialog's window gains it
+        // (the dialog's focus order), never here: nothing is on the screen yet.
+    }
+
+    addConfirmAndCancel (*dialog, "Save");
+    PresetAlertWindow::connectNameEditor (*dialog);
+    PresetAlertWindow::applyDialogSize (*dialog);
+    return dialog;
+}
+
+std::unique_ptr<PresetAlertWindow> createDeletePresetDialog (const juce::String& message)
+{
+    auto dialog = PresetAlertWindow::createStyled ("Delete My preset?", message);
+    addConfirmAndCancel (*dialog, "Delete");
+    PresetAlertWindow::applyDialogSize (*dialog);
+    return dialog;
+}
+
+} // namespace ruvello::editor

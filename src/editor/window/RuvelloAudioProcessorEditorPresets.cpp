@@ -1,0 +1,310 @@
+#include "editor/window/RuvelloAudioProcessorEditor.h"
+
+#include "editor/presets/DialogPlacement.h"
+#include "editor/presets/PresetActions.h"
+#include "editor/presets/PresetAlertWindow.h"
+#include "editor/presets/PresetDialogs.h"
+#include "look/ComponentProperties.h"
+
+namespace ruvello
+{
+
+using namespace editor;
+
+namespace
+{
+    constexpr int numFactoryPresets = 101;
+
+    bool isFactoryIndex (int index) noexcept { return index >= 0 && index < numFactoryPresets; }
+
+    /** Marks a dialog whose result was handled, for the timer to delete it. */
+    void markDialogComplete (juce::Component* dialog)
+    {
+        if (dialog == nullptr)
+            return;
+
+        dialog->getProperties().set (propertyKeys::presetDialogComplete, true);
+        dialog->setVisible (false);
+    }
+} // namespace
+
+//==============================================================================
+FavouritePresetComboBox::EntryList RuvelloAudioProcessorEditor::getPresetMenuEntries()
+{
+    return makeFactoryMenuEntries (processor.presetLibrary);
+}
+
+FavouritePresetComboBox::EntryList RuvelloAudioProcessorEditor::getUserPresetMenuEntries()
+{
+    return makeUserMenuEntries (processor.presetLibrary);
+}
+
+void RuvelloAudioProcessorEditor::selectPresetById (const juce::String& id)
+{
+    if (PresetLibrary::isFactoryPresetId (id))
+    {
+        const auto index = PresetLibrary::factoryPresetIndexFromId (id);
+
+        // The selector's change handler applies the preset.
+        if (isFactoryIndex (index))
+            presetSelector.setSelectedItemIndex (index, juce::sendNotificationSync);
+
+        return;
+    }
+
+    const auto userId = PresetLibrary::userIdFromPresetId (id);
+
+    if (userId.isEmpty())
+        return;
+
+    const auto result = processor.presetLibrary.loadUserPreset (userId);
+
+    if (result.failed())
+    {
+        showPresetWarning ("Preset could not be loaded", result.getErrorMessage());
+        return;
+    }
+
+    refreshPresetSelection();
+}
+
+void RuvelloAudioProcessorEditor::stepPreset (int direction)
+{
+    auto& library = processor.presetLibrary;
+    const auto factory = library.getSelectedFactoryPreset();
+
+    if (isFactoryIndex (factory))
+    {
+        selectPresetById (PresetLibrary::makeFactoryPresetId (stepFactoryPresetIndex (factory, direction)));
+        return;
+    }
+
+    // From a My preset (or nothing) the arrows walk the browser's factory
+    // list, which holds a My preset only when it is a favourite.
+    juce::StringArray ids;
+
+    for (const auto& entry : getPresetMenuEntries())
+        ids.add (entry.id);
+
+    const auto chosen = stepThroughPresetIds (ids, "U" + library.getSelectedUserPreset(), direction);
+
+    if (chosen >= 0)
+        selectPresetById (ids[chosen]);
+}
+
+void RuvelloAudioProcessorEditor::refreshPresetSelection()
+{
+    auto& library = processor.presetLibrary;
+    const auto factory = library.getSelectedFactoryPreset();
+    const auto user = library.getSelectedUserPreset();
+
+    lastFactoryPresetIndex = -1;
+    lastUserPresetId = {};
+
+    if (isFactoryIndex (factory))
+    {
+        presetSelector.setSelectedItemIndex (factory, juce::dontSendNotification);
+        lastFactoryPresetIndex = factory;
+    }
+    else if (user.isNotEmpty())
+    {
+        // Taken first: a change made meanwhile is found again at the next tick.
+        lastUserPresetsVersion = library.getUserPresetsVersion();
+        const auto presets = library.getUserPresets();
+
+        if (const auto* preset = findUserPreset (presets, user))
+        {
+            showTextWithoutSelection (presetSelector, preset->name);
+            lastUserPresetId = user;
+        }
+        else
+        {
+            // Its file is gone: nothing is selected any more.
+            library.clearPresetSelection();
+            presetSelector.setSelectedId (0, juce::dontSendNotification);
+        }
+    }
+    else
+    {
+        presetSelector.setSelectedId (0, juce::dontSendNotification);
+    }
+
+    const auto shownFactory = library.getSelectedFactoryPreset();
+    const auto shownUser = library.getSelectedUserPreset();
+    const auto hasStar = isFactoryIndex (shownFactory) ? shownFactory != cleanPresetIndex : shownUser.isNotEmpty();
+
+    favouriteButton.setEnabled (hasStar);
+    favouriteButton.setToggleState (hasStar && (isFactoryIndex (shownFactory) ? library.isFactoryPresetFavourite (shownFactory)
+                                                                               : library.isUserPresetFavourite (shownUser)),
+                                    juce::dontSendNotification);
+}
+
+void RuvelloAudioProcessorEditor::togglePresetFavourite (const juce::String& id)
+{
+    auto& library = processor.presetLibrary;
+
+    if (PresetLibrary::isFactoryPresetId (id))
+    {
+        const auto index = PresetLibrary::factoryPresetIndexFromId (id);
+
+        // Clean is never a favourite, and its star changes nothing at all.
+        if (index == cleanPresetIndex)
+            return;
+
+        if (isFactoryIndex (index))
+            library.setPresetFavourite (PresetLibrary::makeFactoryPresetId (index), ! library.isFactoryPresetFavourite (index));
+    }
+    else
+    {
+        const auto userId = PresetLibrary::userIdFromPresetId (id);
+
+        if (userId.isNotEmpty())
+            library.setUserPresetFavourite (userId, ! library.isUserPresetFavourite (userId));
+    }
+
+    refreshPresetSelection();
+    repaint();
+}
+
+void RuvelloAudioProcessorEditor::applyFavouriteStar()
+{
+    auto& library = processor.presetLibrary;
+    const auto factory = library.getSelectedFactoryPreset();
+    const auto user = library.getSelectedUserPreset();
+
+    if (factory == cleanPresetIndex)
+    {
+        favouriteButton.setToggleState (false, juce::dontSendNotification);
+        return;
+    }
+
+    if (isFactoryIndex (factory))
+        library.setFactoryPresetFavourite (factory, favouriteButton.getToggleState());
+    else if (user.isNotEmpty())
+        library.setUserPresetFavourite (user, favouriteButton.getToggleState());
+    else
+        favouriteButton.setToggleState (false, juce::dontSendNotification);
+
+    presetSelector.repaint();
+}
+
+//==============================================================================
+juce::String RuvelloAudioProcessorEditor::suggestPresetName()
+{
+    return editor::suggestPresetName (processor.presetLibrary);
+}
+
+void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& initialName)
+{
+    auto dialog = createSavePresetDialog (initialName);
+
+    juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
+    juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
+    auto* shown = dialog.get();
+    presetDialogs.push_back (std::move (dialog));
+    placeDialogOverEditor (*shown, *this);
+
+    // Entering the modal state shows the dialog; its focus order hands the
+    // focus to the name field whenever its window gains it.
+    shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog] (int result)
+                                                                       { finishSavePresetDialog (safeEditor, safeDialog, result); }),
+                            false);
+    noteWindowOnScreenWithDialog();
+}
+
+void RuvelloAudioProcessorEditor::finishSavePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
+                                                          juce::Component::SafePointer<juce::Component> dialog, int result)
+{
+    markDialogComplete (dialog.getComponent());
+
+    if (result != 1 || editor == nullptr)
+        return;
+
+    juce::String name;
+
+    if (auto* alert = dynamic_cast<juce::AlertWindow*> (dialog.getComponent()))
+        name = alert->getTextEditorContents (PresetAlertWindow::nameFieldName);
+
+    name = name.trim();
+
+    if (name.isEmpty())
+        return;
+
+    juce::String newId;
+    const auto saved = editor->processor.presetLibrary.saveUserPreset (name, newId);
+
+    if (saved.failed())
+    {
+        editor->showPresetWarning ("Preset could not be saved", saved.getErrorMessage());
+        return;
+    }
+
+    editor->refreshPresetSelection();
+    editor->repaint();
+}
+
+void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String& id)
+{
+    // Factory presets are never deleted: only ids with a user part get here.
+    const auto userId = PresetLibrary::userIdFromPresetId (id);
+
+    if (userId.isEmpty())
+        return;
+
+    const auto presets = processor.presetLibrary.getUserPresets();
+    auto dialog = createDeletePresetDialog (makeDeletePresetMessage (findUserPreset (presets, userId)));
+
+    juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
+    juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
+    auto* shown = dialog.get();
+    presetDialogs.push_back (std::move (dialog));
+    placeDialogOverEditor (*shown, *this);
+
+    shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, userId] (int result)
+                                                                       { finishDeletePresetDialog (safeEditor, safeDialog, userId, result); }),
+                            false);
+    noteWindowOnScreenWithDialog();
+}
+
+void RuvelloAudioProcessorEditor::finishDeletePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
+                                                            juce::Component::SafePointer<juce::Component> dialog,
+                                                            const juce::String& userId, int result)
+{
+    markDialogComplete (dialog.getComponent());
+
+    if (result != 1 || editor == nullptr)
+        return;
+
+    const auto deleted = editor->processor.presetLibrary.deleteUserPreset (userId);
+
+    if (deleted.failed())
+        editor->showPresetWarning ("Preset could not be deleted", deleted.getErrorMessage());
+
+    // Whatever happened to the file, the selector shows what is left.
+    editor->refreshPresetSelection();
+    editor->repaint();
+}
+
+void RuvelloAudioProcessorEditor::showPresetWarning (const juce::String& title, const juce::String& message)
+{
+    if (presetWarningHandler != nullptr)
+    {
+        presetWarningHandler (title, message);
+        return;
+    }
+
+    // JUCE's own message box, built as showMessageBoxAsync builds it, but
+    // placed over this editor and tied to its window before it shows.
+    std::unique_ptr<juce::AlertWindow> alert (getLookAndFeel().createAlertWindow (title, message, "OK", {}, {},
+                                                                                  juce::MessageBoxIconType::WarningIcon,
+                                                                                  1, this));
+
+    if (alert == nullptr)
+        return;
+
+    placeDialogOverEditor (*alert, *this);
+    alert->enterModalState (true, nullptr, true);
+    alert.release();
+}
+
+} // namespace ruvello

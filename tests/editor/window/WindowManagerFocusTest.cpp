@@ -1,0 +1,842 @@
+// The editor's windows driven as a user drives them: real clicks and key
+// presses through the X server (XTest), on a display with openbox managing
+// the windows and on one without a window manager. Which window is in front
+// and which holds the keyboard focus is asked of the X server itself.
+
+#include "editor/EditorTestFixture.h"
+
+#include "core/ParameterIds.h"
+#include "editor/panels/AutoStutterSettingsPanel.h"
+#include "editor/panels/FollowSettingsPanel.h"
+#include "editor/presets/PresetAlertWindow.h"
+#include "editor/presets/PresetMenuRow.h"
+#include "editor/presets/PresetPopupContent.h"
+#include "editor/desktop/X11Connection.h"
+#include "support/OtherProgramWindow.h"
+#include "support/RealInput.h"
+#include "support/TemporaryFolder.h"
+#include "support/WindowManager.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace ruvello
+{
+namespace
+{
+
+using test::XWindowId;
+
+enum class Desktop
+{
+    noWindowManager,
+    openbox
+};
+
+std::string desktopName (const ::testing::TestParamInfo<Desktop>& info)
+{
+    return info.param == Desktop::openbox ? "Openbox" : "NoWindowManager";
+}
+
+/** The first component of type T in c's tree, c included. */
+template <typename T>
+T* findInTree (juce::Component& c)
+{
+    if (auto* found = dynamic_cast<T*> (&c))
+        return found;
+
+    for (auto* child : c.getChildren())
+        if (auto* found = findInTree<T> (*child))
+            return found;
+
+    return nullptr;
+}
+
+/** The real editor of a real processor in a window on the desktop, over a
+    preset folder of the test's own, on the test process's own display,
+    managed by openbox or by nothing. */
+class DesktopWindows : public ::testing::TestWithParam<Desktop>
+{
+public:
+    DesktopWindows()
+    {
+        // The library takes its folder from HOME while the processor is built.
+        homeRedirection.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isOpen());
+
+        if (! input.isAvailable())
+            GTEST_SKIP() << "the X server has no XTest extension";
+
+        if (GetParam() == Desktop::openbox)
+        {
+            windowManager = std::make_unique<test::WindowManager> (x);
+            ASSERT_TRUE (windowManager->isRunning()) << "openbox did not start";
+        }
+
+        barrier = std::make_unique<test::JuceEventBarrier> (x);
+    }
+
+    /** Opens the editor on the desktop and waits until the window is on the
+        screen (in a frame of the window manager's, when one runs). */
+    RuvelloAudioProcessorEditor& showEditor()
+    {
+        f.openEditor();
+        f.showOnDesktop();
+
+        const auto shown = waitUntil ([this]
+                                      {
+                                          const auto window = editorWindow();
+                                          return window != 0 && x.isViewable (window)
+                                              && (windowManager == nullptr || x.getTopLevelOf (window) != window);
+                                      });
+        EXPECT_TRUE (shown) << "the editor's window did not appear: viewable " << x.isViewable (editorWindow())
+                            << ", in a frame " << (x.getTopLevelOf (editorWindow()) != editorWindow());
+        EXPECT_TRUE (settle());
+        return f.editor();
+    }
+
+    XWindowId editorWindow() { return test::RealInput::windowOf (f.editor()); }
+
+    /** The window manager (when one runs), then JUCE, has handled what
+        reached it before. */
+    bool catchUp()
+    {
+        return (windowManager == nullptr || windowManager->waitUntilIdle()) && barrier->wait();
+    }
+
+    /** Catches up twice over: what one of them does in answer to the other
+        is handled too. */
+    bool settle()
+    {
+        return catchUp() && catchUp();
+    }
+
+    /** A real click on a point of a component that is on the screen. */
+    void click (const juce::Component& component, juce::Point<int> localPoint)
+    {
+        const auto pixel = input.findOnScreen (component, localPoint);
+        ASSERT_TRUE (pixel.has_value());
+        input.click (*pixel);
+    }
+
+    void click (const juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
+
+    /** A point of target (or of a child of it, when children count) that a
+        click on the screen reaches: the topmost component there is target,
+        and it lies outside avoid (screen pixels). The centre when it will do. */
+    std::optional<juce::Point<int>> findReachablePoint (juce::Component& target, bool childrenCount,
+                                                        juce::Rectangle<int> avoid)
+    {
+        auto* peer = target.getPeer();
+
+        if (peer == nullptr)
+            return {};
+
+        auto& windowComponent = peer->getComponent();
+
+        auto reachable = [&] (juce::Point<int> local)
+        {
+            auto* hit = windowComponent.getComponentAt (windowComponent.getLocalPoint (&target, local));
+            const auto pixel = input.findOnScreen (target, local);
+
+            return pixel.has_value() && ! avoid.contains (*pixel)
+                && (hit == &target || (childrenCount && target.isParentOf (hit)));
+        };
+
+        const auto area = target.getLocalBounds();
+
+        if (reachable (area.getCentre()))
+            return area.getCentre();
+
+        for (int y = area.getY() + 4; y < area.getBottom(); y += 8)
+            for (int xPos = area.getX() + 4; xPos < area.getRight(); xPos += 8)
+                if (reachable ({ xPos, y }))
+                    return juce::Point<int> { xPos, y };
+
+        return {};
+    }
+
+    /** True when a's window is stacked above b's: among the root's children
+        (the frames, under a window manager) and, when one runs, in its own
+        stacking list of the clients. */
+    bool isStackedAbove (XWindowId a, XWindowId b) const
+    {
+        auto above = [] (const std::vector<XWindowId>& bottomToTop, XWindowId upper, XWindowId lower)
+        {
+            const auto upperAt = std::find (bottomToTop.begin(), bottomToTop.end(), upper);
+            const auto lowerAt = std::find (bottomToTop.begin(), bottomToTop.end(), lower);
+            return upperAt != bottomToTop.end() && lowerAt != bottomToTop.end() && upperAt > lowerAt;
+        };
+
+        if (! above (x.getRootStacking(), x.getTopLevelOf (a), x.getTopLevelOf (b)))
+            return false;
+
+        return windowManager == nullptr || above (x.getClientStacking(), a, b);
+    }
+
+    bool hasFocus (XWindowId window) const
+    {
+        const auto focus = x.getInputFocus();
+        return focus != 0 && window != 0 && x.shareTopLevel (focus, window);
+    }
+
+    PresetLibrary& library() { return f.processor->presetLibrary; }
+
+    juce::StringArray userPresetNames()
+    {
+        juce::StringArray names;
+
+        for (const auto& preset : library().getUserPresets())
+            names.add (preset.name);
+
+        return names;
+    }
+
+    /** The newest preset dialog while it is open. */
+    editor::PresetAlertWindow* openDialog()
+    {
+        auto& dialogs = f.editor().presetDialogs;
+
+        if (dialogs.empty() || dialogs.back() == nullptr || ! dialogs.back()->isCurrentlyModal (false))
+            return nullptr;
+
+        return dynamic_cast<editor::PresetAlertWindow*> (dialogs.back().get());
+    }
+
+    /** Waits until a preset dialog is on the screen with the X focus in its
+        window: what a user sees before going on. */
+    editor::PresetAlertWindow* waitForFocusedDialog()
+    {
+        waitUntil ([this]
+                   {
+                       auto* dialog = openDialog();
+                       const auto window = dialog != nullptr ? test::RealInput::windowOf (*dialog) : 0;
+                       return window != 0 && x.isViewable (window) && hasFocus (window);
+                   });
+        return openDialog();
+    }
+
+    float parameterValue (const char* id) { return f.value (id); }
+
+    /** Runs the message loop until done() holds, for 10 s at most, making
+        the window manager and JUCE catch up in each round. Each of them may
+        hold back what it was sent, or what it asked for, until it next hears
+        from the X server (on a real desktop something always comes along:
+        the pointer moves, a clock redraws), and here nothing else would. */
+    bool waitUntil (const std::function<bool()>& done)
+    {
+        return test::runMessageLoopUntil ([this, &done] { return catchUp() && done(); }, 10000);
+    }
+
+    const test::TemporaryFolder home { "ruvello-desktop-windows" };
+    std::optional<test::ScopedEnvironmentVariable> homeRedirection { std::in_place, "HOME", home.getFile().getFullPathName() };
+    test::TestXConnection x;
+    test::RealInput input { x };
+    std::unique_ptr<test::WindowManager> windowManager;
+    std::unique_ptr<test::JuceEventBarrier> barrier;
+    test::EditorFixture f;
+};
+
+//==============================================================================
+TEST_P (DesktopWindows, ADeleteDialogOverTheBrowserStaysInFrontWhenTheWindowBehindIsClicked)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+
+    auto& e = showEditor();
+
+    // The browser, My presets, the card's delete button: each a real click.
+    click (e.presetSelector);
+    ASSERT_TRUE (waitUntil ([&e]
+                            {
+                                auto* box = e.presetSelector.getCurrentCallOut();
+                                return box != nullptr && box->isShowing();
+                            }));
+    auto* browserBox = e.presetSelector.getCurrentCallOut();
+    auto* browser = findInTree<editor::PresetPopupContent> (*browserBox);
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (settle());
+
+    click (browser->getHeader());
+    ASSERT_TRUE (waitUntil ([browser] { return browser->isShowingMyPresets() && browser->getRows().size() == 1; }));
+    auto& card = *browser->getRows().front();
+    ASSERT_TRUE (card.getEntry().user);
+    ASSERT_TRUE (settle());
+
+    click (card, card.getDeleteButtonBounds().getCentre());
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
+    ASSERT_TRUE (settle());
+
+    // Both are open: the dialog over the browser, which is modal in the window.
+    ASSERT_TRUE (browserBox->isCurrentlyModal (false));
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    const auto window = editorWindow();
+    ASSERT_TRUE (isStackedAbove (dialogWindow, window));
+
+    const auto dialogArea = x.getScreenBounds (x.getTopLevelOf (dialogWindow));
+    ASSERT_TRUE (dialogArea.has_value());
+    const auto powerBefore = parameterValue (ids::power);
+
+    struct Target
+    {
+        const char* name;
+        juce::Component& component;
+        bool childrenCount;
+    };
+
+    const Target targets[] {
+        { "the window's background", e, false },
+        { "POWER", e.powerButton, false },
+        { "the browser", *browser, true },
+    };
+
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE (target.name);
+        const auto point = findReachablePoint (target.component, target.childrenCount, *dialogArea);
+        ASSERT_TRUE (point.has_value()) << "no point of it outside the dialog";
+
+        click (target.component, *point);
+        ASSERT_TRUE (settle());
+
+        const auto dialogInFront = waitUntil ([&] { return isStackedAbove (dialogWindow, window) && hasFocus (dialogWindow); });
+        EXPECT_TRUE (dialogInFront) << "dialog above the window: " << isStackedAbove (dialogWindow, window)
+                                    << ", focus in the dialog: " << hasFocus (dialogWindow);
+        EXPECT_EQ (openDialog(), dialog) << "the dialog stays open";
+    }
+
+    EXPECT_EQ (parameterValue (ids::power), powerBefore) << "the dialog blocks the window";
+    EXPECT_TRUE (userPresetNames().contains ("Doomed"));
+}
+
+TEST_P (DesktopWindows, NamesTypedIntoSaveDialogsInARowAreSaved)
+{
+    auto& e = showEditor();
+
+    // Five, as the field's missing the focus depended on the order in which
+    // the window manager and JUCE came to the new window: each dialog had
+    // it only now and then.
+    const juce::String typedNames[] { "Quiet Room", "Loud Hall", "Third Take", "Dry Run", "Last Word" };
+    juce::StringArray expectedNames;
+
+    for (const auto& typed : typedNames)
+    {
+        SCOPED_TRACE (typed);
+        click (e.savePresetButton);
+
+        // Typing starts as soon as the dialog shows, with the focus in its
+        // window: the user does not wait for anything inside it.
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+        const auto suggested = dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName);
+
+        // The first dialog has nothing to suggest; the next ones suggest a name
+        // from the preset just saved, which is then selected.
+        EXPECT_EQ (suggested, expectedNames.isEmpty() ? juce::String() : expectedNames[expectedNames.size() - 1] + " Edit");
+
+        input.typeText (typed);
+
+        // A user's Return comes a moment after the last letter, when the field
+        // has told the dialog of its text (which enables Save).
+        ASSERT_TRUE (settle());
+        input.pressKey ("Return");
+
+        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; }))
+            << "Return did not save; the field holds \""
+            << dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) << "\"";
+
+        // The field's text is selected when the field gains the focus, so
+        // what is typed replaces a suggestion.
+        expectedNames.add (typed);
+
+        auto names = userPresetNames();
+        names.sort (false);
+        auto expected = expectedNames;
+        expected.sort (false);
+        EXPECT_EQ (names.joinIntoString (" | "), expected.joinIntoString (" | "));
+    }
+}
+
+/** A choice list in a settings box: the button that opens the box, the list
+    in the box and the parameter it sets. */
+struct ChoiceListCase
+{
+    const char* name;
+    std::function<juce::Button& (RuvelloAudioProcessorEditor&)> opener;
+    std::function<juce::ComboBox* (juce::Component& boxContent)> findList;
+    const char* parameterId;
+    /** The other program's window tells its process (_NET_WM_PID). */
+    bool otherTellsItsProcess = true;
+};
+
+TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus)
+{
+    const ChoiceListCase cases[] {
+        { "Auto Stutter FROM",
+          [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; },
+          [] (juce::Component& content) -> juce::ComboBox*
+          {
+              auto* panel = findInTree<editor::AutoStutterSettingsPanel> (content);
+              return panel != nullptr ? &panel->fromBox : nullptr;
+          },
+          ids::autoStutterFrom },
+        { "GATE Follow MOVEMENT",
+          [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.gateKnob.followButton; },
+          [] (juce::Component& content) -> juce::ComboBox*
+          {
+              auto* panel = findInTree<editor::FollowSettingsPanel> (content);
+              return panel != nullptr ? &panel->movementChoice : nullptr;
+          },
+          followParameterIds[0][followColumn::motion] },
+        // Many programs' windows never say whose they are.
+        { "Auto Stutter FROM, another program that tells no process",
+          [] (RuvelloAudioProcessorEditor& e) -> juce::Button& { return e.stutterKnob.settingsButton; },
+          [] (juce::Component& content) -> juce::ComboBox*
+          {
+              auto* panel = findInTree<editor::AutoStutterSettingsPanel> (content);
+              return panel != nullptr ? &panel->fromBox : nullptr;
+          },
+          ids::autoStutterFrom,
+          false },
+    };
+
+    auto& e = showEditor();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Beside the editor's window, not over it.
+        const auto editorArea = x.getScreenBounds (x.getTopLevelOf (editorWindow()));
+        ASSERT_TRUE (editorArea.has_value());
+        test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 }, c.otherTellsItsProcess);
+        ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+        ASSERT_EQ (x.readProperty (other.getWindow(), "_NET_WM_PID").has_value(), c.otherTellsItsProcess);
+        ASSERT_TRUE (settle());
+
+        const auto numBoxesBefore = e.callOuts.size();
+        click (c.opener (e));
+        ASSERT_TRUE (waitUntil ([&] { return e.callOuts.size() > numBoxesBefore && e.callOuts.back()->box.isShowing(); }));
+        // The editor deletes a box soon after it closes, the list with it.
+        juce::Component::SafePointer<juce::CallOutBox> box (&e.callOuts.back()->box);
+        juce::Component::SafePointer<juce::ComboBox> list (c.findList (e.callOuts.back()->getContent()));
+        ASSERT_NE (list, nullptr);
+        ASSERT_TRUE (settle());
+
+        click (*list);
+        ASSERT_TRUE (waitUntil ([list] { return list != nullptr && list->isPopupActive(); })) << "the list did not open";
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (hasFocus (editorWindow())) << "the click left the focus elsewhere";
+        const auto valueBefore = parameterValue (c.parameterId);
+
+        // To the other program's window, as a task bar or pager would go
+        // there; without a window manager the focus is simply set.
+        if (windowManager != nullptr)
+            x.requestActivation (other.getWindow());
+        else
+            x.setInputFocus (other.getWindow());
+
+        ASSERT_TRUE (waitUntil ([&other] { return other.hasFocus(); }));
+        ASSERT_TRUE (settle());
+
+        EXPECT_TRUE (waitUntil ([list] { return list == nullptr || ! list->isPopupActive(); })) << "the list stayed open";
+        ASSERT_TRUE (settle());
+
+        // Only a window manager names the active window, by which the box
+        // knows this program is no longer in front.
+        if (windowManager != nullptr)
+        {
+            EXPECT_TRUE (waitUntil ([box] { return box == nullptr || ! box->isVisible(); })) << "the box stayed open";
+        }
+
+        EXPECT_TRUE (other.hasFocus()) << "the focus was taken back";
+
+        input.pressKey ("Down");
+        input.pressKey ("Down");
+        ASSERT_TRUE (settle());
+
+        EXPECT_EQ (parameterValue (c.parameterId), valueBefore) << "keys meant for the other program changed the setting";
+        EXPECT_TRUE (other.hasFocus());
+
+        e.closeWhatIsOpenOverTheWindow();
+        test::runMessageLoopFor (20);
+    }
+}
+
+/** Where the editor's window is: a window of its own on the desktop, as in
+    the standalone, or inside another program's window, as a host holds it. */
+enum class EditorPlace
+{
+    ownWindow,
+    insideAnotherWindow
+};
+
+// A save dialog lasts, with what was typed, while the window holding the
+// editor is the user's: minimised or on another desktop as much as on the
+// screen. Only hiding that window ends it, as Cancel. While it is open, each
+// tick of the editor asks the X server once at most.
+TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesktopAndEndsWhenItIsHidden)
+{
+    for (const auto place : { EditorPlace::ownWindow, EditorPlace::insideAnotherWindow })
+    {
+        SCOPED_TRACE (place == EditorPlace::ownWindow ? "a window of its own" : "inside another program's window");
+        const juce::String keptName = place == EditorPlace::ownWindow ? "Kept Own" : "Kept Inside";
+        XWindowId host = 0;
+
+        if (place == EditorPlace::ownWindow)
+        {
+            showEditor();
+        }
+        else
+        {
+            auto& opened = f.openEditor();
+            host = x.createMappedWindow ({ 40, 40, opened.getWidth(), opened.getHeight() });
+            test::ignoreXErrorsLikeAJuceApplication();
+            opened.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (host)));
+            opened.setVisible (true);
+            ASSERT_TRUE (waitUntil ([&] { return editorWindow() != 0 && x.isViewable (editorWindow()); }))
+                << "the editor did not show inside the other window";
+            ASSERT_TRUE (settle());
+        }
+
+        auto& e = f.editor();
+        const auto window = editorWindow();
+        // What the window manager manages, and the user minimises.
+        const auto client = host != 0 ? host : window;
+
+        // The editor's tick with the window in each state, not left to its timer.
+        const auto tickKeepsDialog = [&] (editor::PresetAlertWindow* dialog)
+        {
+            e.timerCallback();
+            return openDialog() == dialog;
+        };
+
+        const auto requestsPerTick = [&]
+        {
+            auto* own = editor::getOwnX11Connection();
+            const auto before = test::TestXConnection::getNextRequestSerial (own);
+            e.timerCallback();
+            return static_cast<long> (test::TestXConnection::getNextRequestSerial (own) - before);
+        };
+
+        click (e.savePresetButton);
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+        input.typeText (keptName);
+        ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == keptName; }));
+        ASSERT_TRUE (tickKeepsDialog (dialog));
+
+        // One GetProperty (WM_STATE) with a window manager; without one
+        // XGetWindowAttributes, whose two requests share one round trip.
+        EXPECT_LE (requestsPerTick(), windowManager != nullptr ? 1 : 2);
+
+        if (windowManager != nullptr)
+        {
+            x.requestMinimise (client);
+            ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (window); })) << "the window was not minimised";
+            EXPECT_TRUE (tickKeepsDialog (dialog)) << "minimising the window ended the dialog";
+            EXPECT_LE (requestsPerTick(), 1);
+
+            x.requestActivation (client);
+            ASSERT_TRUE (waitUntil ([&] { return x.isViewable (window); })) << "the window did not come back";
+            EXPECT_TRUE (tickKeepsDialog (dialog));
+
+            x.sendToRoot (x.getRootWindow(), "_NET_CURRENT_DESKTOP", { 1, 0 });
+            ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (window); })) << "the desktop did not change";
+            EXPECT_TRUE (tickKeepsDialog (dialog)) << "going to another desktop ended the dialog";
+            EXPECT_LE (requestsPerTick(), 1);
+
+            x.sendToRoot (x.getRootWindow(), "_NET_CURRENT_DESKTOP", { 0, 0 });
+            ASSERT_TRUE (waitUntil ([&] { return x.isViewable (window); })) << "the desktop did not change back";
+            EXPECT_TRUE (tickKeepsDialog (dialog));
+        }
+
+        ASSERT_EQ (openDialog(), dialog);
+        EXPECT_EQ (dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName), keptName);
+
+        // The user goes back to the dialog and saves.
+        if (windowManager != nullptr)
+            x.requestActivation (test::RealInput::windowOf (*dialog));
+
+        ASSERT_EQ (openDialog(), dialog);
+        ASSERT_TRUE (waitUntil ([&] { return hasFocus (test::RealInput::windowOf (*dialog)); }));
+        input.pressKey ("Return");
+        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
+        EXPECT_TRUE (userPresetNames().contains (keptName));
+
+        // Hidden with a name typed: the dialog ends as Cancel.
+        click (e.savePresetButton);
+        dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no second save dialog with the focus";
+        input.typeText ("Not Kept");
+        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == "Not Kept"; }));
+        ASSERT_TRUE (tickKeepsDialog (dialog));
+
+        x.unmapWindow (client);
+
+        ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (window); })) << "the window was not hidden";
+        e.timerCallback();
+        EXPECT_EQ (openDialog(), nullptr) << "hiding the window left the dialog open";
+        EXPECT_TRUE (waitUntil ([&] { return e.presetDialogs.empty(); }));
+        EXPECT_FALSE (userPresetNames().contains ("Not Kept"));
+
+        if (host != 0)
+            e.removeFromDesktop();
+
+        f.closeEditor();
+
+        if (host != 0)
+            x.destroyWindow (host);
+
+        ASSERT_TRUE (settle());
+    }
+}
+
+/** Opens the preset browser on My presets with real clicks; its one card. */
+editor::PresetMenuRow* openMyPresetsInTheBrowser (DesktopWindows& t, RuvelloAudioProcessorEditor& e)
+{
+    t.click (e.presetSelector);
+
+    if (! t.waitUntil ([&e]
+                       {
+                           auto* box = e.presetSelector.getCurrentCallOut();
+                           return box != nullptr && box->isShowing();
+                       }))
+        return nullptr;
+
+    auto* browser = findInTree<editor::PresetPopupContent> (*e.presetSelector.getCurrentCallOut());
+
+    if (browser == nullptr || ! t.settle())
+        return nullptr;
+
+    t.click (browser->getHeader());
+
+    if (! t.waitUntil ([browser] { return browser->isShowingMyPresets() && browser->getRows().size() == 1; }) || ! t.settle())
+        return nullptr;
+
+    return browser->getRows().front().get();
+}
+
+/** How a key reaches a delete dialog that the user cannot see in front with the focus. */
+enum class UnseenDialog
+{
+    mainWindowActivated,
+    dialogMinimised
+};
+
+// A dialog minimised (by the user, or by the window manager with the window
+// it belongs to) still waits for its answer, whatever JUCE hears of its
+// window meanwhile: a move used to end it as Cancel, losing the typed name.
+TEST_P (DesktopWindows, AMinimisedSaveDialogKeepsWaitingWithItsName)
+{
+    if (windowManager == nullptr)
+        GTEST_SKIP() << "only a window manager minimises a window";
+
+    auto& e = showEditor();
+    click (e.savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+
+    const juce::String keptName ("Kept While Minimised");
+    input.typeText (keptName);
+    ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == keptName; }));
+
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    x.requestMinimise (dialogWindow);
+    ASSERT_TRUE (waitUntil ([dialog] { return dialog->getPeer() != nullptr && dialog->getPeer()->isMinimised(); }))
+        << "the window manager did not minimise the dialog";
+
+    // Anything that makes JUCE look at the dialog's window again.
+    dialog->setTopLeftPosition (dialog->getX() + 8, dialog->getY());
+    ASSERT_TRUE (settle());
+    e.timerCallback();
+    EXPECT_EQ (openDialog(), dialog) << "the minimised dialog ended";
+
+    x.requestActivation (dialogWindow);
+    ASSERT_TRUE (waitUntil ([&] { return x.isViewable (dialogWindow) && hasFocus (dialogWindow); }))
+        << "the dialog did not come back with the focus";
+    input.pressKey ("Return");
+    ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
+    EXPECT_TRUE (userPresetNames().contains (keptName)) << userPresetNames().joinIntoString (" | ");
+}
+
+TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedWindowOnTheScreen)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+    auto& e = showEditor();
+
+    struct Case
+    {
+        const char* name;
+        UnseenDialog way;
+        bool needsWindowManager;
+    };
+
+    // Minimised last: the dialog is not shown again for the next case.
+    const Case cases[] {
+        { "the main window activated over the dialog", UnseenDialog::mainWindowActivated, false },
+        { "the dialog minimised", UnseenDialog::dialogMinimised, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.needsWindowManager && windowManager == nullptr)
+            continue;
+
+        SCOPED_TRACE (c.name);
+        auto* card = openMyPresetsInTheBrowser (*this, e);
+        ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
+
+        click (*card, card->getDeleteButtonBounds().getCentre());
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
+        ASSERT_TRUE (settle());
+        const auto dialogWindow = test::RealInput::windowOf (*dialog);
+
+        // Its window belongs to the main window, above which a window manager keeps it.
+        const auto owner = x.readProperty (dialogWindow, "WM_TRANSIENT_FOR");
+        EXPECT_TRUE (owner.has_value() && owner->size() == 1 && static_cast<XWindowId> (owner->front()) == editorWindow())
+            << "the dialog's window is not a transient of the main window";
+
+        if (c.way == UnseenDialog::mainWindowActivated)
+        {
+            // As a task bar or Alt+Tab comes back to the program. The program
+            // may take the focus back for the dialog at any moment, so the
+            // focus is then set on the main window and the key follows at once.
+            if (windowManager != nullptr)
+            {
+                x.requestActivation (editorWindow());
+                ASSERT_TRUE (settle());
+            }
+
+            x.setInputFocus (editorWindow());
+            input.pressKey ("Return");
+        }
+        else if (c.way == UnseenDialog::dialogMinimised)
+        {
+            // The focus left on the main window, as openbox may leave it;
+            // the key follows at once.
+            x.sendToRoot (dialogWindow, "WM_CHANGE_STATE", { 3 });   // IconicState
+            ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (dialogWindow); })) << "the dialog was not minimised";
+            x.setInputFocus (editorWindow());
+            input.pressKey ("Return");
+        }
+
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (settle());
+
+        EXPECT_TRUE (userPresetNames().contains ("Doomed")) << "Return deleted the preset";
+        EXPECT_EQ (openDialog(), dialog) << "the dialog was closed";
+
+        e.cancelOpenPresetDialogs();
+        e.closeWhatIsOpenOverTheWindow();
+        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr && e.presetSelector.getCurrentCallOut() == nullptr; }));
+        ASSERT_TRUE (settle());
+
+        if (! userPresetNames().contains ("Doomed"))
+        {
+            ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+        }
+    }
+}
+
+TEST_P (DesktopWindows, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggestion)
+{
+    juce::String baseId;
+    ASSERT_TRUE (library().saveUserPreset ("Base", baseId).wasOk());
+    auto& e = showEditor();
+    e.refreshPresetSelection();
+    ASSERT_TRUE (settle());
+
+    click (e.savePresetButton);
+
+    // From the moment the window is on the screen, without waiting for the focus.
+    ASSERT_TRUE (waitUntil ([this]
+                            {
+                                auto* dialog = openDialog();
+                                return dialog != nullptr && x.isViewable (test::RealInput::windowOf (*dialog));
+                            }));
+    auto* dialog = openDialog();
+    input.typeText ("abcdefghijklmnop");
+
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName), "abcdefghijklmnop");
+    input.pressKey ("Return");
+
+    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
+    auto names = userPresetNames();
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (" | "), "Base | abcdefghijklmnop");
+}
+
+TEST_P (DesktopWindows, ADialogOpensCentredOverItsEditorWithinTheScreen)
+{
+    auto& e = showEditor();
+    const auto screen = juce::Rectangle<int> (0, 0, 1280, 1024);
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> editorAt;
+        bool fitsOverTheEditor;
+    };
+
+    // Off the screen's centre, then with a corner off the screen.
+    const Case cases[] {
+        { "editor at the top left", { 10, 20 }, true },
+        { "editor over the bottom left corner", { -300, 700 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        e.getTopLevelComponent()->setTopLeftPosition (c.editorAt);
+        ASSERT_TRUE (waitUntil ([&]
+                                {
+                                    const auto at = x.getScreenPosition (editorWindow());
+                                    return at.has_value() && at->getDistanceFrom (c.editorAt) <= 40;
+                                }))
+            << "the editor's window did not move";
+        ASSERT_TRUE (settle());
+        const auto editorArea = x.getScreenBounds (editorWindow());
+        ASSERT_TRUE (editorArea.has_value());
+
+        click (e.savePresetButton);
+        auto* dialog = waitForFocusedDialog();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (settle());
+        const auto dialogArea = x.getScreenBounds (test::RealInput::windowOf (*dialog));
+        ASSERT_TRUE (dialogArea.has_value());
+
+        EXPECT_TRUE (screen.contains (*dialogArea)) << dialogArea->toString().toStdString();
+
+        if (c.fitsOverTheEditor)
+        {
+            EXPECT_LE (dialogArea->getCentre().getDistanceFrom (editorArea->getCentre()), 4)
+                << "dialog " << dialogArea->toString() << ", editor " << editorArea->toString();
+        }
+        else
+        {
+            // As near the editor's centre as the screen allows.
+            EXPECT_EQ (dialogArea->getX(), screen.getX()) << dialogArea->toString();
+            EXPECT_EQ (dialogArea->getBottom(), screen.getBottom()) << dialogArea->toString();
+        }
+
+        input.pressKey ("Escape");
+        ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Escape did not close the dialog";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (WindowManagerFocus, DesktopWindows,
+                          ::testing::Values (Desktop::noWindowManager, Desktop::openbox), desktopName);
+
+} // namespace
+} // namespace ruvello
