@@ -3,7 +3,8 @@
 #   engine includes only JUCE's audio basics and DSP, the standard library and itself;
 #   look includes nothing of core, presets, engine or editor;
 #   core and presets never include look;
-#   nothing outside the editor includes an editor header.
+#   nothing outside the editor includes an editor header;
+#   an editor header is included by its folder inside the editor.
 set -u
 src="${1:-$(dirname "$0")/../src}"
 status=0
@@ -33,6 +34,10 @@ $bad"
 
 bad=$(grep -rn -E '#include +"editor/' "$src" 2>/dev/null | grep -v -E "^$src/+editor/")
 [ -z "$bad" ] || complain "Only the editor may include editor headers:
+$bad"
+
+bad=$(grep -rn -E '#include +"editor/[^/"]+"' "$src" 2>/dev/null)
+[ -z "$bad" ] || complain "An editor header is included without its folder (editor/<folder>/...):
 $bad"
 
 [ "$status" -eq 0 ] && echo "include rules hold"
