@@ -368,6 +368,28 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
     "    if (! keyWasUsed && keyInfo.isKeyCode (KeyPress::tabKey))"
     "    if (! keyWasUsed && keyInfo.isKeyCode (KeyPress::tabKey) && getTargetForKeyPress() != nullptr)")
 
+# A window's focus gain gave the keyboard focus back to the component that
+# had it when the window lost the focus. But X tells of the gain late: under
+# a window manager a click first puts the focus on the frame or the host's
+# window, the click is handled (a value field opens and takes the focus, which
+# JUCE sets back on its window), and only then does the focus gain arrive; it
+# took the focus from the field for the preset selector, which then heard the
+# typed value and its Return. A component of the window that holds the focus
+# when the gain arrives keeps it, and is the one to come back to next time.
+ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
+    "void ComponentPeer::handleFocusGain()
+{"
+    "void ComponentPeer::handleFocusGain()
+{
+    // Taken meanwhile by a component of this window: it keeps the focus.
+    if (auto* focused = Component::getCurrentlyFocusedComponent();
+        focused != nullptr && (focused == &component || component.isParentOf (focused)))
+    {
+        lastFocusedComponent = focused;
+        return;
+    }
+")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)
