@@ -26,6 +26,12 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
 
         stylePresetNameField (*field);
 
+        // The suggestion is selected once, as the dialog opens, so the first
+        // key replaces it. Selected again whenever the window gains the focus,
+        // a name half typed before the user went away would be replaced too.
+        field->setSelectAllWhenFocused (false);
+        field->selectAll();
+
         // The field takes the focus whenever the dialog's window gains it
         // (the dialog's focus order), never here: nothing is on the screen yet.
     }

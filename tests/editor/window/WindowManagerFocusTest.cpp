@@ -363,6 +363,38 @@ TEST_P (DesktopWindows, NamesTypedIntoSaveDialogsInARowAreSaved)
     }
 }
 
+TEST_P (DesktopWindows, ANameHalfTypedIsKeptWhenTheSaveDialogGetsTheFocusBack)
+{
+    auto& e = showEditor();
+    click (e.savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+    const auto typedName = [dialog] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName); };
+
+    input.typeText ("Ab");
+    ASSERT_TRUE (waitUntil ([&] { return typedName() == "Ab"; }));
+
+    // Away to another program's window, beside the editor's, and back with a
+    // click on the dialog (not into its field).
+    const auto editorArea = x.getScreenBounds (x.getTopLevelOf (editorWindow()));
+    ASSERT_TRUE (editorArea.has_value());
+    const test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 });
+    ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+    x.setInputFocus (other.getWindow());
+    ASSERT_TRUE (waitUntil ([&other] { return other.hasFocus(); }));
+    ASSERT_TRUE (settle());
+
+    click (*dialog, { dialog->getWidth() / 2, 8 });
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    ASSERT_TRUE (waitUntil ([&] { return hasFocus (dialogWindow); })) << "the click did not bring the focus back";
+    ASSERT_TRUE (settle());
+
+    input.typeText ("cd");
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (typedName(), "Abcd");
+}
+
 /** A choice list in a settings box: the button that opens the box, the list
     in the box and the parameter it sets. */
 struct ChoiceListCase
