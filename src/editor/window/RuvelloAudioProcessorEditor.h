@@ -156,6 +156,16 @@ public:
     juce::String suggestPresetName();
     void showSavePresetDialog (const juce::String& initialName);
 
+    /** A dialog's completion step: the editor and the dialog while they
+        exist, and the dialog's result. */
+    using PresetDialogFinish = std::function<void (juce::Component::SafePointer<RuvelloAudioProcessorEditor>,
+                                                   juce::Component::SafePointer<juce::Component>, int)>;
+
+    /** Keeps dialog among the editor's dialogs (which end when the window
+        stops showing and go with the editor), places it over the editor and
+        shows it modal; finish runs when it ends. */
+    void showPresetDialog (std::unique_ptr<juce::Component> dialog, PresetDialogFinish finish);
+
     /** The dialogs' completion steps, run by their modal callbacks with what
         those hold; each acts only on what still exists. result is 1 for the
         confirming button, 0 for anything else. */
@@ -165,9 +175,9 @@ public:
                                           juce::Component::SafePointer<juce::Component> dialog,
                                           const juce::String& userId, int result);
 
-    /** The one warning of a failed preset action: JUCE's asynchronous message
-        box with the warning icon, title, the library's failure text and "OK";
-        presetWarningHandler instead, when one is set. */
+    /** The one warning of a failed preset action: JUCE's message box with the
+        warning icon, title, the library's failure text and "OK", one of the
+        editor's dialogs; presetWarningHandler instead, when one is set. */
     void showPresetWarning (const juce::String& title, const juce::String& message);
 
     /** Receives preset warnings in place of the message box when set. */

@@ -196,18 +196,21 @@ juce::String RuvelloAudioProcessorEditor::suggestPresetName()
 
 void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& initialName)
 {
-    auto dialog = createSavePresetDialog (initialName);
+    // Its focus order hands the focus to the name field whenever its window gains it.
+    showPresetDialog (createSavePresetDialog (initialName), finishSavePresetDialog);
+}
 
+void RuvelloAudioProcessorEditor::showPresetDialog (std::unique_ptr<juce::Component> dialog, PresetDialogFinish finish)
+{
     juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
     juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
     auto* shown = dialog.get();
     presetDialogs.push_back (std::move (dialog));
     placeDialogOverEditor (*shown, *this);
 
-    // Entering the modal state shows the dialog; its focus order hands the
-    // focus to the name field whenever its window gains it.
-    shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog] (int result)
-                                                                       { finishSavePresetDialog (safeEditor, safeDialog, result); }),
+    // Entering the modal state shows the dialog.
+    shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, finish = std::move (finish)] (int result)
+                                                                       { finish (safeEditor, safeDialog, result); }),
                             false);
     noteWindowOnScreenWithDialog();
 }
@@ -252,18 +255,8 @@ void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String& id
         return;
 
     const auto presets = processor.presetLibrary.getUserPresets();
-    auto dialog = createDeletePresetDialog (makeDeletePresetMessage (findUserPreset (presets, userId)));
-
-    juce::Component::SafePointer<RuvelloAudioProcessorEditor> safeEditor (this);
-    juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
-    auto* shown = dialog.get();
-    presetDialogs.push_back (std::move (dialog));
-    placeDialogOverEditor (*shown, *this);
-
-    shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, userId] (int result)
-                                                                       { finishDeletePresetDialog (safeEditor, safeDialog, userId, result); }),
-                            false);
-    noteWindowOnScreenWithDialog();
+    showPresetDialog (createDeletePresetDialog (makeDeletePresetMessage (findUserPreset (presets, userId))),
+                      [userId] (auto editor, auto dialog, int result) { finishDeletePresetDialog (editor, dialog, userId, result); });
 }
 
 void RuvelloAudioProcessorEditor::finishDeletePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
@@ -293,18 +286,16 @@ void RuvelloAudioProcessorEditor::showPresetWarning (const juce::String& title, 
         return;
     }
 
-    // JUCE's own message box, built as showMessageBoxAsync builds it, but
-    // placed over this editor and tied to its window before it shows.
-    std::unique_ptr<juce::AlertWindow> alert (getLookAndFeel().createAlertWindow (title, message, "OK", {}, {},
-                                                                                  juce::MessageBoxIconType::WarningIcon,
-                                                                                  1, this));
+    // JUCE's own message box, built as showMessageBoxAsync builds it, but one
+    // of the editor's dialogs: placed over it and tied to its window, ended
+    // with the window and deleted with the editor. So it is given no
+    // component of the editor's to keep.
+    std::unique_ptr<juce::Component> alert (getLookAndFeel().createAlertWindow (title, message, "OK", {}, {},
+                                                                                juce::MessageBoxIconType::WarningIcon,
+                                                                                1, nullptr));
 
-    if (alert == nullptr)
-        return;
-
-    placeDialogOverEditor (*alert, *this);
-    alert->enterModalState (true, nullptr, true);
-    alert.release();
+    if (alert != nullptr)
+        showPresetDialog (std::move (alert), [] (auto, auto dialog, int) { markDialogComplete (dialog.getComponent()); });
 }
 
 } // namespace ruvello

@@ -815,6 +815,55 @@ TEST_F (EditorPresets, WithoutAHandlerTheWarningIsJucesMessageBox)
     test::dispatchPendingMessages();
 }
 
+/** The message box on the desktop whose title is title, or null. */
+juce::AlertWindow* findMessageBoxOnDesktop (const juce::String& title)
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            if (alert->getName() == title)
+                return alert;
+
+    return nullptr;
+}
+
+TEST_F (EditorPresets, TheWarningBoxEndsWithItsEditorAndItsWindow)
+{
+    struct End
+    {
+        const char* name;
+        bool deletesEditor;
+    };
+
+    // Hiding the window ends the editor's dialogs at its next tick.
+    for (const auto& end : { End { "the host deletes the editor", true }, End { "the window stops showing", false } })
+    {
+        SCOPED_TRACE (end.name);
+        auto& e = f.openEditor();
+        e.selectPresetById ("U0badc0de");
+        test::dispatchPendingMessages();
+
+        juce::Component::SafePointer<juce::AlertWindow> box (findMessageBoxOnDesktop ("Preset could not be loaded"));
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (box->isCurrentlyModal (false));
+        EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+
+        if (end.deletesEditor)
+        {
+            f.closeEditor();
+        }
+        else
+        {
+            e.cancelOpenPresetDialogs();
+            test::dispatchPendingMessages();
+            e.timerCallback();
+        }
+
+        test::dispatchPendingMessages();
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "the box still blocks every window";
+        EXPECT_EQ (box, nullptr) << "the box outlived its end";
+    }
+}
+
 TEST_F (EditorPresets, ADialogResultAfterTheWindowClosedDoesNothing)
 {
     library().applyFactoryPreset (12);
