@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <string>
+
 namespace ruvello::test
 {
 
@@ -285,6 +287,15 @@ void TestXConnection::requestMinimise (XWindowId window) const
 XWindowId TestXConnection::createUnmappedWindow() const
 {
     const auto window = ::XCreateSimpleWindow (display, static_cast<::Window> (root), 0, 0, 1, 1, 0, 0, 0);
+    sync();
+    return window;
+}
+
+XWindowId TestXConnection::ownCompositingManagerSelection() const
+{
+    const auto window = createUnmappedWindow();
+    const auto name = "_NET_WM_CM_S" + std::to_string (DefaultScreen (display));
+    ::XSetSelectionOwner (display, ::XInternAtom (display, name.c_str(), False), static_cast<::Window> (window), CurrentTime);
     sync();
     return window;
 }

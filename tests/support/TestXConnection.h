@@ -109,6 +109,11 @@ public:
         Iconic), as XIconifyWindow does. */
     void requestMinimise (XWindowId window) const;
 
+    /** Makes a new unmapped window of this connection the owner of the
+        selection _NET_WM_CM_S<screen>, as a compositing manager announces
+        itself; destroying the window gives the selection up. */
+    XWindowId ownCompositingManagerSelection() const;
+
     /** A 1 x 1 window of this connection that is never mapped. */
     XWindowId createUnmappedWindow() const;
     void destroyWindow (XWindowId window) const;

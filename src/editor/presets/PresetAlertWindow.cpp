@@ -1,5 +1,6 @@
 #include "editor/presets/PresetAlertWindow.h"
 
+#include "editor/desktop/CompositingManager.h"
 #include "editor/presets/DefaultFocusTraverser.h"
 #include "editor/presets/PresetDialogStyle.h"
 
@@ -87,9 +88,9 @@ std::unique_ptr<juce::ComponentTraverser> PresetAlertWindow::createKeyboardFocus
 
 void PresetAlertWindow::paint (juce::Graphics& g)
 {
-    getSharedLookAndFeel().getImageCache().drawCached (g, getLocalBounds(), backgroundKey,
-                                                       [area = getLocalBounds()] (juce::Graphics& pg)
-                                                       { paintBackground (pg, area); });
+    getSharedLookAndFeel().getImageCache().drawCached (g, getLocalBounds(), roundedCorners ? backgroundKey : backgroundKey + "-square",
+                                                       [area = getLocalBounds(), rounded = roundedCorners] (juce::Graphics& pg)
+                                                       { paintBackground (pg, area, rounded); });
 
     if (auto* field = getTextEditor (nameFieldName))
     {
@@ -101,18 +102,32 @@ void PresetAlertWindow::paint (juce::Graphics& g)
     }
 }
 
-void PresetAlertWindow::paintBackground (juce::Graphics& g, juce::Rectangle<int> area)
+void PresetAlertWindow::setRoundedCorners (bool shouldBeRounded)
 {
+    roundedCorners = shouldBeRounded;
+    setOpaque (! shouldBeRounded);
+    repaint();
+}
+
+void PresetAlertWindow::paintBackground (juce::Graphics& g, juce::Rectangle<int> area, bool roundedCorners)
+{
+    const auto corner = roundedCorners ? cornerSize : 0.0f;
+
     const juce::Rectangle<float> inner (static_cast<float> (area.getX()) + 0.5f,
                                         static_cast<float> (area.getY()) + 0.5f,
                                         juce::jmax (0.0f, static_cast<float> (area.getWidth()) - 1.0f),
                                         juce::jmax (0.0f, static_cast<float> (area.getHeight()) - 1.0f));
 
     g.setColour (paperColour);
-    g.fillRoundedRectangle (inner, cornerSize);
-    getSharedLookAndFeel().fillPanelTexture (g, inner, cornerSize);
+
+    // An opaque window shows every pixel it is given, the edge's too.
+    if (! roundedCorners)
+        g.fillRect (area);
+
+    g.fillRoundedRectangle (inner, corner);
+    getSharedLookAndFeel().fillPanelTexture (g, inner, corner);
     g.setColour (outlineColour);
-    g.drawRoundedRectangle (inner, cornerSize, 1.0f);
+    g.drawRoundedRectangle (inner, corner, 1.0f);
 }
 
 //==============================================================================
@@ -126,6 +141,7 @@ std::unique_ptr<PresetAlertWindow> PresetAlertWindow::createStyled (const juce::
     juce::LookAndFeel::setDefaultLookAndFeel (&previous);
 
     stylePresetDialog (*dialog, message);
+    dialog->setRoundedCorners (isCompositingManagerRunning());
     return dialog;
 }
 

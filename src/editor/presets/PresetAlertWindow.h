@@ -74,8 +74,17 @@ public:
     /** The dialog's button with this name, or null. */
     static juce::TextButton* findButton (const juce::AlertWindow& dialog, const juce::String& name);
 
-    /** The paper, texture and outline drawn behind everything. */
-    static void paintBackground (juce::Graphics& g, juce::Rectangle<int> area);
+    /** The paper, texture and outline drawn behind everything, with rounded
+        or square corners. */
+    static void paintBackground (juce::Graphics& g, juce::Rectangle<int> area, bool roundedCorners);
+
+    /** Rounded corners on a see-through window, or square ones on an opaque
+        window: without a compositing manager a see-through corner shows
+        black. Call it before the dialog shows, as a window's kind is chosen
+        when it is made. createStyled chooses by asking whether a compositing
+        manager runs. */
+    void setRoundedCorners (bool shouldBeRounded);
+    bool hasRoundedCorners() const noexcept { return roundedCorners; }
 
     //==============================================================================
     const DialogTextComponent& getTitleText() const noexcept { return titleText; }
@@ -87,6 +96,7 @@ private:
     DialogTextComponent titleText;
     DialogTextComponent messageText;
     PresetKeyboardInput keyboardInput;
+    bool roundedCorners = true;
 
     void placeTexts();
 

@@ -4,6 +4,7 @@
 #include "look/ComponentProperties.h"
 #include "look/RuvelloLookAndFeel.h"
 #include "look/LookTestSupport.h"
+#include "support/TestXConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,8 @@ namespace
         auto dialog = PresetAlertWindow::createStyled ("Save My preset", "Enter a name for the current Ruvello settings.");
 
         EXPECT_EQ (&dialog->getLookAndFeel(), &getSharedLookAndFeel());
-        EXPECT_FALSE (dialog->isOpaque());
+        // See-through exactly where its corners are rounded.
+        EXPECT_EQ (dialog->isOpaque(), ! dialog->hasRoundedCorners());
         EXPECT_TRUE (static_cast<bool> (dialog->getProperties()[propertyKeys::ruvelloPresetDialog]));
         EXPECT_EQ (dialog->getProperties()[propertyKeys::ruvelloDialogMessage].toString(),
                    "Enter a name for the current Ruvello settings.");
@@ -382,6 +384,7 @@ namespace
         {
             SCOPED_TRACE (withField ? "save dialog" : "delete dialog");
             auto dialog = makeDialog ({ "Save", "Cancel" }, withField);
+            dialog->setRoundedCorners (true);
             dialog->setSize (400, 210);
 
             const auto image = test::renderToImage (400, 210, 1.0f, [&] (juce::Graphics& g) { dialog->paint (g); });
@@ -407,6 +410,54 @@ namespace
             {
                 EXPECT_EQ (inkPixels, 0);
             }
+        }
+    }
+
+    /** The save dialog as it shows, rendered: whether it is opaque, its
+        top-left corner pixel and a pixel of its top edge. */
+    struct RenderedCorner
+    {
+        bool isOpaque;
+        juce::Colour corner, edge;
+    };
+
+    RenderedCorner renderSaveDialogCorner()
+    {
+        auto dialog = editor::createSavePresetDialog ("Night Drive");
+        const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+        return { dialog->isOpaque(), image.getPixelAt (0, 0), image.getPixelAt (image.getWidth() / 2, 0) };
+    }
+
+    // Without a compositing manager the X server shows a window's see-through
+    // pixels black, so a rounded corner would be a black one.
+    TEST (PresetAlertWindow, CornersAreRoundOnlyWhereACompositingManagerRuns)
+    {
+        const test::TestXConnection x;
+        ASSERT_TRUE (x.isOpen());
+
+        {
+            SCOPED_TRACE ("no compositing manager (the test's own X server)");
+            const auto rendered = renderSaveDialogCorner();
+            EXPECT_TRUE (rendered.isOpaque);
+            // Square: the corner is drawn as the edge is.
+            EXPECT_EQ (rendered.corner.getAlpha(), 255);
+            EXPECT_NEAR (rendered.corner.getPerceivedBrightness(), rendered.edge.getPerceivedBrightness(), 0.1f);
+        }
+
+        {
+            SCOPED_TRACE ("a compositing manager owns its selection");
+            const auto manager = x.ownCompositingManagerSelection();
+            const auto rendered = renderSaveDialogCorner();
+            EXPECT_FALSE (rendered.isOpaque);
+            EXPECT_EQ (rendered.corner.getAlpha(), 0);
+            EXPECT_GT (rendered.edge.getAlpha(), 200);
+            x.destroyWindow (manager);
+            x.sync();
+        }
+
+        {
+            SCOPED_TRACE ("the compositing manager has gone");
+            EXPECT_TRUE (renderSaveDialogCorner().isOpaque);
         }
     }
 
