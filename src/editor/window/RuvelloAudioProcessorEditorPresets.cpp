@@ -17,13 +17,24 @@ namespace
 
     bool isFactoryIndex (int index) noexcept { return index >= 0 && index < numFactoryPresets; }
 
-    /** Marks a dialog whose result was handled, for the timer to delete it. */
-    void markDialogComplete (juce::Component* dialog)
+    /** Hides a dialog whose result was handled and marks it for the timer to
+        delete. A dialog that has the keyboard focus hands it to the editor's
+        window first: with no window manager X would give it to the root
+        window, where keys reach no one. One that has not (the user went to
+        another program) leaves the focus where it is. */
+    void markDialogComplete (juce::Component* dialog, juce::Component* editor)
     {
         if (dialog == nullptr)
             return;
 
         dialog->getProperties().set (propertyKeys::presetDialogComplete, true);
+
+        auto* dialogPeer = dialog->getPeer();
+        auto* editorPeer = editor != nullptr ? editor->getPeer() : nullptr;
+
+        if (dialogPeer != nullptr && editorPeer != nullptr && dialog->isVisible() && dialogPeer->isFocused())
+            editorPeer->grabFocus();
+
         dialog->setVisible (false);
     }
 } // namespace
@@ -218,7 +229,7 @@ void RuvelloAudioProcessorEditor::showPresetDialog (std::unique_ptr<juce::Compon
 void RuvelloAudioProcessorEditor::finishSavePresetDialog (juce::Component::SafePointer<RuvelloAudioProcessorEditor> editor,
                                                           juce::Component::SafePointer<juce::Component> dialog, int result)
 {
-    markDialogComplete (dialog.getComponent());
+    markDialogComplete (dialog.getComponent(), editor.getComponent());
 
     if (result != 1 || editor == nullptr)
         return;
@@ -263,7 +274,7 @@ void RuvelloAudioProcessorEditor::finishDeletePresetDialog (juce::Component::Saf
                                                             juce::Component::SafePointer<juce::Component> dialog,
                                                             const juce::String& userId, int result)
 {
-    markDialogComplete (dialog.getComponent());
+    markDialogComplete (dialog.getComponent(), editor.getComponent());
 
     if (result != 1 || editor == nullptr)
         return;
@@ -295,7 +306,7 @@ void RuvelloAudioProcessorEditor::showPresetWarning (const juce::String& title, 
                                                                                 1, nullptr));
 
     if (alert != nullptr)
-        showPresetDialog (std::move (alert), [] (auto, auto dialog, int) { markDialogComplete (dialog.getComponent()); });
+        showPresetDialog (std::move (alert), [] (auto editor, auto dialog, int) { markDialogComplete (dialog.getComponent(), editor.getComponent()); });
 }
 
 } // namespace ruvello

@@ -395,6 +395,64 @@ TEST_P (DesktopWindows, ANameHalfTypedIsKeptWhenTheSaveDialogGetsTheFocusBack)
     EXPECT_EQ (typedName(), "Abcd");
 }
 
+/** A dialog of the editor's that is still open, whatever its kind. */
+juce::Component* findOpenEditorDialog (RuvelloAudioProcessorEditor& e)
+{
+    for (auto& dialog : e.presetDialogs)
+        if (dialog != nullptr && dialog->isCurrentlyModal (false))
+            return dialog.get();
+
+    return nullptr;
+}
+
+TEST_P (DesktopWindows, TheEditorsWindowHasTheFocusBackAfterADialogCloses)
+{
+    auto& e = showEditor();
+
+    // An open dialog other than before, on the screen with the focus.
+    const auto waitForFocusedEditorDialog = [&] (const juce::Component* before)
+    {
+        const auto isShownWithFocus = [&]
+        {
+            auto* dialog = findOpenEditorDialog (e);
+            const auto window = dialog != nullptr && dialog != before ? test::RealInput::windowOf (*dialog) : 0;
+            return window != 0 && x.isViewable (window) && hasFocus (window);
+        };
+
+        return waitUntil (isShownWithFocus) ? findOpenEditorDialog (e) : nullptr;
+    };
+
+    {
+        SCOPED_TRACE ("the save dialog");
+        click (e.savePresetButton);
+        ASSERT_NE (waitForFocusedEditorDialog (nullptr), nullptr) << "no save dialog with the focus";
+        input.pressKey ("Escape");
+        ASSERT_TRUE (waitUntil ([&] { return findOpenEditorDialog (e) == nullptr; })) << "Escape did not close the dialog";
+        EXPECT_TRUE (waitUntil ([&] { return hasFocus (editorWindow()); })) << "the focus is on " << x.getInputFocus();
+    }
+
+    {
+        SCOPED_TRACE ("the box telling that a save failed");
+        // The folder's place is taken by a file: it can be neither made nor written.
+        ASSERT_TRUE (library().presetFolder.getParentDirectory().createDirectory());
+        ASSERT_TRUE (library().presetFolder.replaceWithText ("not a folder"));
+
+        click (e.savePresetButton);
+        auto* dialog = waitForFocusedEditorDialog (nullptr);
+        ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+        input.typeText ("Blocked");
+        ASSERT_TRUE (settle());
+        input.pressKey ("Return");
+
+        ASSERT_NE (waitForFocusedEditorDialog (dialog), nullptr) << "no warning box with the focus";
+        ASSERT_TRUE (settle());
+        input.pressKey ("Escape");
+        ASSERT_TRUE (waitUntil ([&] { return findOpenEditorDialog (e) == nullptr; })) << "Escape did not close the box";
+        EXPECT_TRUE (waitUntil ([&] { return hasFocus (editorWindow()); })) << "the focus is on " << x.getInputFocus();
+        EXPECT_TRUE (library().presetFolder.deleteFile());
+    }
+}
+
 /** A choice list in a settings box: the button that opens the box, the list
     in the box and the parameter it sets. */
 struct ChoiceListCase
