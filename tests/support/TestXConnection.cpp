@@ -277,6 +277,12 @@ void TestXConnection::unmapWindow (XWindowId window) const
     sync();
 }
 
+void TestXConnection::mapWindow (XWindowId window) const
+{
+    ::XMapWindow (display, static_cast<::Window> (window));
+    sync();
+}
+
 void TestXConnection::requestMinimise (XWindowId window) const
 {
     sendToRoot (window, "WM_CHANGE_STATE", { IconicState });
