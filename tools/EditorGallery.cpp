@@ -11,6 +11,7 @@
 // -delete-dialog.png). Needs a display (or xvfb-run) only because JUCE's GUI
 // wants one.
 
+#include "../tests/support/PrivateDisplay.h"
 #include "core/RuvelloAudioProcessor.h"
 #include "editor/presets/PresetActions.h"
 #include "editor/presets/PresetDialogs.h"
@@ -179,6 +180,7 @@ int writeDialogViews (RuvelloAudioProcessor& processor, const juce::File& folder
 
 int main (int argc, char** argv)
 {
+    ruvello::test::createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
 
     const auto folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])

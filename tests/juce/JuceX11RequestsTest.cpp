@@ -261,14 +261,18 @@ TEST (JuceX11Requests, AskingForTheFocusWhileTheFocusedWindowGoesReportsOnlyTheE
 
     EXPECT_FALSE (isFocused);
 
+    const auto isOnlyFailureOf = [] (const std::vector<test::XErrorReport>& errors, int requestCode, ::Window resource)
+    {
+        return errors.size() == 1 && errors[0].requestCode == requestCode && errors[0].resource == resource;
+    };
+
     const auto juceErrors = getJuceErrors (log);
-    ASSERT_EQ (juceErrors.size(), 1u) << "only the earlier request's error must reach the handler:\n" << test::describe (juceErrors);
-    EXPECT_EQ (juceErrors[0].requestCode, X_MapWindow) << test::describe (juceErrors);
-    EXPECT_EQ (juceErrors[0].resource, goneForJuce) << test::describe (juceErrors);
+    EXPECT_TRUE (isOnlyFailureOf (juceErrors, X_MapWindow, goneForJuce))
+        << "only the earlier request's error must reach the handler:\n" << test::describe (juceErrors);
 
     const auto otherErrors = getErrorsOf (log, otherDisplay);
-    ASSERT_EQ (otherErrors.size(), 1u) << "the other thread's error must reach the handler:\n" << test::describe (otherErrors);
-    EXPECT_EQ (otherErrors[0].resource, goneForThread) << test::describe (otherErrors);
+    EXPECT_TRUE (isOnlyFailureOf (otherErrors, X_MapWindow, goneForThread))
+        << "the other thread's error must reach the handler:\n" << test::describe (otherErrors);
 }
 
 /** Another client holds the X server (a grab): until it lets go, the server

@@ -60,4 +60,9 @@ private:
     XvfbServer server { "1280x1024x24" };
 };
 
+/** Creates the atoms a window manager normally creates, on the current
+    display, and keeps a connection open so the server keeps them. Call it
+    once, before JUCE opens its display. */
+void createWindowManagerAtoms();
+
 } // namespace ruvello::test

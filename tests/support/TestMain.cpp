@@ -88,6 +88,11 @@ int main (int argc, char** argv)
     if (! onlyListing)
     {
         display = std::make_unique<ruvello::test::PrivateDisplay>();
+
+        // Not for the host test, which must see what a host sees.
+       #if ! RUVELLO_BARE_DISPLAY
+        ruvello::test::createWindowManagerAtoms();
+       #endif
     }
 
     // Parameter trees, timers and images need JUCE's message manager.
