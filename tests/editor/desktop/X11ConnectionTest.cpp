@@ -80,6 +80,25 @@ namespace
         return window;
     }
 
+    /** Two connections of the test's own, each with a window id that the server does not know. */
+    struct TwoConnections
+    {
+        TwoConnections()
+        {
+            if (own != nullptr && other != nullptr)
+            {
+                goneOfOwn = makeGoneWindow (own.get());
+                goneOfOther = makeGoneWindow (other.get());
+            }
+        }
+
+        bool areOpen() const { return goneOfOwn != None && goneOfOther != None; }
+
+        const OwnDisplay own { ::XOpenDisplay (nullptr) };
+        const OwnDisplay other { ::XOpenDisplay (nullptr) };
+        ::Window goneOfOwn = None, goneOfOther = None;
+    };
+
     /** A request that fails, sent and answered on another thread. */
     void failOnAnotherThread (::Display* display, ::Window gone)
     {
@@ -94,16 +113,13 @@ namespace
 
 TEST (ScopedX11ErrorTrap, CountsOnlyErrorsOfItsOwnConnectionsRequestsSinceItStarted)
 {
-    const OwnDisplay own (::XOpenDisplay (nullptr));
-    const OwnDisplay other (::XOpenDisplay (nullptr));
-    ASSERT_NE (own, nullptr);
-    ASSERT_NE (other, nullptr);
+    const TwoConnections connections;
+    ASSERT_TRUE (connections.areOpen());
+    const auto& [own, other, goneOfOwn, goneOfOther] = connections;
 
     using Host = ErrorsHeard<1>;
     Host::displays().clear();
     const HostHandler host (Host::record);
-    const auto goneOfOwn = makeGoneWindow (own.get());
-    const auto goneOfOther = makeGoneWindow (other.get());
 
     // The other connection's requests get higher serial numbers than any of
     // the trap's, so that only the connection tells its errors apart.
@@ -123,10 +139,10 @@ TEST (ScopedX11ErrorTrap, CountsOnlyErrorsOfItsOwnConnectionsRequestsSinceItStar
         EXPECT_EQ (Host::count (other.get()), 1) << "another connection's error goes on to the host";
 
         // Another connection with a trap of its own, on another thread.
-        std::thread ([&other, goneOfOther]
+        std::thread ([&connections]
                      {
-                         const ScopedX11ErrorTrap otherTrap (other.get());
-                         ::XMapWindow (other.get(), goneOfOther);
+                         const ScopedX11ErrorTrap otherTrap (connections.other.get());
+                         ::XMapWindow (connections.other.get(), connections.goneOfOther);
                          EXPECT_TRUE (otherTrap.hasErrorOccurred());
                      })
             .join();
@@ -149,17 +165,14 @@ TEST (ScopedX11ErrorTrap, CountsOnlyErrorsOfItsOwnConnectionsRequestsSinceItStar
 // in force, before or while a trap lives, hears every error but the trap's.
 TEST (ScopedX11ErrorTrap, LeavesTheProcessHandlerToTheHost)
 {
-    const OwnDisplay own (::XOpenDisplay (nullptr));
-    const OwnDisplay other (::XOpenDisplay (nullptr));
-    ASSERT_NE (own, nullptr);
-    ASSERT_NE (other, nullptr);
+    const TwoConnections connections;
+    ASSERT_TRUE (connections.areOpen());
+    const auto& [own, other, goneOfOwn, goneOfOther] = connections;
 
     using Before = ErrorsHeard<1>;
     using Meanwhile = ErrorsHeard<2>;
     Before::displays().clear();
     Meanwhile::displays().clear();
-    const auto goneOfOwn = makeGoneWindow (own.get());
-    const auto goneOfOther = makeGoneWindow (other.get());
     const HostHandler before (Before::record);
 
     {
