@@ -18,6 +18,9 @@ include_guard (GLOBAL)
 
 set (ruvelloPatchedJuceDir "${CMAKE_BINARY_DIR}/PatchedJuce")
 
+# Ruvello's X error trap, which changed JUCE code uses (see below).
+get_filename_component (ruvelloX11ErrorTrapHeader "${CMAKE_CURRENT_LIST_DIR}/../src/editor/desktop/X11ErrorTrap.h" ABSOLUTE)
+
 # Records that, in <file> (relative to JUCE's modules folder), the statement
 # <old> becomes <new>. Applied by ruvello_compile_patched_juce_unit.
 function (ruvello_change_juce_statement file old new)
@@ -214,8 +217,24 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
 # and many hosts end on any X error: JUCE's focus check, which walks up from
 # whatever window has the focus, ended the host when the user closed the
 # plug-in's window or a dialog (a window manager's frame vanishing mid-walk).
-# The walks up the window tree ask with errors ignored: a window that is gone
-# has no parent to report.
+# The walks up the window tree ask inside Ruvello's ScopedX11ErrorTrap on
+# JUCE's connection: it drops the errors of the walk's own requests only, and
+# leaves the process's handler alone, so an earlier request's error or
+# another thread's still reaches the host. The trap's header (the standard
+# library only) is included by its path before JUCE's namespace opens; its
+# code comes with Ruvello's own in the shared-code library (the host test,
+# which compiles JUCE again, compiles the trap beside it).
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "namespace juce
+{
+
+#if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)"
+    "#include \"${ruvelloX11ErrorTrapHeader}\"
+
+namespace juce
+{
+
+#if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)")
 ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
     "::Window XWindowSystem::findTopLevelWindowOf (::Window w) const
 {"
@@ -224,10 +243,8 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 static Status queryTreeOfWindowThatMayBeGone (::Display* display, ::Window w, ::Window* root, ::Window* parent,
                                               ::Window** children, unsigned int* numChildren)
 {
-    const auto previous = X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
-    const auto result = X11Symbols::getInstance()->xQueryTree (display, w, root, parent, children, numChildren);
-    X11Symbols::getInstance()->xSetErrorHandler (previous);
-    return result;
+    const ::ruvello::editor::ScopedX11ErrorTrap trap (display);
+    return X11Symbols::getInstance()->xQueryTree (display, w, root, parent, children, numChildren);
 }
 
 ::Window XWindowSystem::findTopLevelWindowOf (::Window w) const
@@ -272,6 +289,14 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
     if (topLevelA == 0 || topLevelB == 0 || topLevelA == topLevelB)
         return;
 ")
+
+# Either window may still go between the walk and the restack (a window
+# manager's frame, a host's window, as two instances each with a dialog open
+# meet here): the restack's own BadWindow is trapped like the walk's.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    X11Symbols::getInstance()->xRestackWindows (display, newStack, numElementsInArray (newStack));"
+    "    const ::ruvello::editor::ScopedX11ErrorTrap trap (display);
+    X11Symbols::getInstance()->xRestackWindows (display, newStack, numElementsInArray (newStack));")
 
 # JUCE looks up the atoms a window manager creates (WM_PROTOCOLS, WM_STATE,
 # _NET_WM_STATE ...) without creating them. With no window manager on the

@@ -11,41 +11,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <cstdint>
-
-#include <dlfcn.h>
 
 namespace ruvello::test
 {
-
-/** JUCE 7 installs its forgiving X error handlers only in a standalone
-    application; elsewhere Xlib's default handler exits the process on the
-    first error. Without a window manager, creating a window sets properties
-    under atoms that do not exist (BadAtom), so a test process takes JUCE's
-    own course and ignores X errors. Safe to call more than once. */
-inline void ignoreXErrorsLikeAJuceApplication()
-{
-    static const bool installed = []
-    {
-        // JUCE has loaded libX11 already; this only looks it up.
-        auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-
-        if (library == nullptr)
-            return false;
-
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-        const auto address = reinterpret_cast<std::uintptr_t> (dlsym (library, "XSetErrorHandler"));
-
-        if (address == 0)
-            return false;
-
-        reinterpret_cast<SetErrorHandler> (address) ([] (void*, void*) { return 0; });
-        return true;
-    }();
-
-    juce::ignoreUnused (installed);
-}
 
 /** A window on the desktop with one component at its top-left corner.
     The look-and-feel, when given, is set on the window, so the content and
@@ -66,7 +34,6 @@ public:
         if (content.getWidth() == 0 && content.getHeight() == 0)
             content.setBounds (0, 0, width, height);
 
-        ignoreXErrorsLikeAJuceApplication();
         addToDesktop (0);
         setVisible (true);
     }

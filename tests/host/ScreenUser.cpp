@@ -16,32 +16,6 @@ namespace
 {
     Display* asDisplay (void* display) { return static_cast<Display*> (display); }
 
-    /** Errors of this connection pass unnoticed while it exists: the windows
-        asked about belong to other connections, which may destroy them at any
-        moment. Xlib's handler is the process's own, so the previous one comes
-        back once the calls made here have been answered. */
-    class ScopedErrorsIgnored
-    {
-    public:
-        explicit ScopedErrorsIgnored (Display* d)
-            : display (d), previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
-        {
-        }
-
-        ~ScopedErrorsIgnored()
-        {
-            XSync (display, False);
-            XSetErrorHandler (previous);
-        }
-
-        ScopedErrorsIgnored (const ScopedErrorsIgnored&) = delete;
-        ScopedErrorsIgnored& operator= (const ScopedErrorsIgnored&) = delete;
-
-    private:
-        Display* display;
-        XErrorHandler previous;
-    };
-
     /** A window's place in the tree; a parent of None when the server does not know the window. */
     struct TreePlace
     {
@@ -118,6 +92,9 @@ namespace
     }
 } // namespace
 
+// The questions about windows are asked inside a trap of this connection's:
+// the windows belong to other connections, which may destroy them at any moment.
+
 ScreenUser::ScreenUser()
     : display (XOpenDisplay (nullptr))
 {
@@ -170,7 +147,7 @@ unsigned long ScreenUser::findShownWindow (const std::string& title) const
         return 0;
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
 
     auto candidates = queryTree (d, DefaultRootWindow (d)).children;
 
@@ -191,7 +168,7 @@ bool ScreenUser::isViewable (unsigned long window) const
         return false;
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
     return isViewableWindow (d, window);
 }
 
@@ -201,7 +178,7 @@ std::optional<std::pair<int, int>> ScreenUser::findPosition (unsigned long windo
         return {};
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
     int x = 0, y = 0;
     Window child = None;
 
@@ -217,7 +194,7 @@ std::vector<unsigned long> ScreenUser::getStackingOrder() const
         return {};
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
     const auto children = queryTree (d, DefaultRootWindow (d)).children;
     return { children.begin(), children.end() };
 }
@@ -228,7 +205,7 @@ bool ScreenUser::hasInputFocus (unsigned long window) const
         return false;
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
     Window focus = None;
     int revertTo = 0;
     XGetInputFocus (d, &focus, &revertTo);
@@ -266,7 +243,7 @@ void ScreenUser::focus (unsigned long window) const
         return;
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
     XSetInputFocus (d, window, RevertToParent, CurrentTime);
 }
 
@@ -276,7 +253,7 @@ std::optional<std::pair<int, int>> ScreenUser::findSize (unsigned long window) c
         return {};
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
     XWindowAttributes attributes {};
 
     if (XGetWindowAttributes (d, window, &attributes) == 0)
@@ -291,7 +268,7 @@ unsigned long ScreenUser::findTransientOwner (unsigned long window) const
         return 0;
 
     auto* d = asDisplay (display);
-    const ScopedErrorsIgnored ignored (d);
+    const editor::ScopedX11ErrorTrap trap (d);
     Window owner = None;
     return XGetTransientForHint (d, window, &owner) != 0 ? owner : 0;
 }

@@ -14,8 +14,11 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xproto.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 
 namespace ruvello
 {
@@ -40,78 +43,190 @@ struct DesktopWindow
     juce::Component component;
 };
 
-/** Errors reported about JUCE's requests since the log began. */
-std::vector<test::XErrorReport> getJuceErrors (const test::XErrorLog& log)
+/** Errors reported about requests of the given connection since the log began. */
+std::vector<test::XErrorReport> getErrorsOf (const test::XErrorLog& log, ::Display* display)
 {
-    auto* display = test::getJuceDisplay();
     test::syncDisplay (display);
     auto all = log.getReports();
     all.erase (std::remove_if (all.begin(), all.end(), [display] (const auto& r) { return r.display != display; }), all.end());
     return all;
 }
 
-// A window held in another client's window, which that client destroys:
-// putting a window behind it can find no top-level window for it.
-TEST (JuceX11Requests, PuttingAWindowBehindOneThatHasGoneFailsNoRequest)
+/** Errors reported about JUCE's requests since the log began. */
+std::vector<test::XErrorReport> getJuceErrors (const test::XErrorLog& log)
 {
-    test::TestXConnection other;
-    ASSERT_TRUE (other.isOpen());
-    const auto holder = other.createUnmappedWindow();
-
-    DesktopWindow front;
-    DesktopWindow held (reinterpret_cast<void*> (static_cast<std::uintptr_t> (holder)));
-    ASSERT_NE (held.component.getPeer(), nullptr);
-    test::syncDisplay (test::getJuceDisplay());
-
-    // Gone with its holder, behind JUCE's back.
-    other.destroyWindow (holder);
-    other.sync();
-
-    test::XErrorLog log;
-    front.component.toBehind (&held.component);
-    const auto errors = getJuceErrors (log);
-    EXPECT_TRUE (errors.empty()) << test::describe (errors);
-
-    // Destroying a window that has gone fails too, whatever JUCE does: the
-    // log stays until the server has answered.
-    held.component.removeFromDesktop();
-    test::syncDisplay (test::getJuceDisplay());
+    return getErrorsOf (log, test::getJuceDisplay());
 }
 
-/** JUCE's question for the window with the keyboard focus, answered, after
-    which another client destroys that window before JUCE asks more. */
-struct FocusedWindowGoesAfterTheAnswer
+/** A window id that the X server does not know: one another client made and destroyed. */
+::Window makeGoneWindow (const test::TestXConnection& other)
 {
-    explicit FocusedWindowGoesAfterTheAnswer (const test::TestXConnection& c, ::Window w)
+    const auto window = other.createUnmappedWindow();
+    other.destroyWindow (window);
+    other.sync();
+    return static_cast<::Window> (window);
+}
+
+/** One of JUCE's X functions (a member of X11Symbols) replaced while it exists. */
+template <typename Function>
+struct ReplacedXFunction
+{
+    ReplacedXFunction (Function& functionToReplace, Function replacement)
+        : slot (functionToReplace), original (functionToReplace)
+    {
+        slot = replacement;
+    }
+
+    ~ReplacedXFunction() { slot = original; }
+
+    Function& slot;
+    const Function original;
+};
+
+/** Another client destroys a window right before JUCE restacks windows. */
+struct GoesBeforeTheRestack
+{
+    GoesBeforeTheRestack (const test::TestXConnection& c, ::Window w)
     {
         connection = &c;
         window = w;
-        original = juce::X11Symbols::getInstance()->xGetInputFocus;
-        juce::X11Symbols::getInstance()->xGetInputFocus = [] (::Display* display, ::Window* focus, int* revertTo)
-        {
-            original (display, focus, revertTo);
-
-            if (window != 0)
-            {
-                connection->destroyWindow (window);
-                connection->sync();
-                window = 0;
-            }
-        };
+        numRestacks = 0;
     }
 
-    ~FocusedWindowGoesAfterTheAnswer() { juce::X11Symbols::getInstance()->xGetInputFocus = original; }
+    static void restack (::Display* display, ::Window* windows, int numWindows)
+    {
+        ++numRestacks;
+
+        if (window != 0)
+        {
+            connection->destroyWindow (window);
+            connection->sync();
+            window = 0;
+        }
+
+        original (display, windows, numWindows);
+    }
+
+    static inline const test::TestXConnection* connection = nullptr;
+    static inline ::Window window = 0;
+    static inline int numRestacks = 0;
+    static inline juce::X11Symbols::XRestackWindows original = nullptr;
+};
+
+// A window held in another client's window, which that client destroys
+// before JUCE walks up the window tree or between the walk and the restack:
+// putting a window behind it fails no request.
+TEST (JuceX11Requests, PuttingAWindowBehindOneThatGoesFailsNoRequest)
+{
+    test::TestXConnection other;
+    ASSERT_TRUE (other.isOpen());
+    auto& restackWindows = juce::X11Symbols::getInstance()->xRestackWindows;
+    GoesBeforeTheRestack::original = restackWindows;
+
+    for (const auto goesBeforeTheRestack : { false, true })
+    {
+        SCOPED_TRACE (goesBeforeTheRestack ? "gone between the walk and the restack" : "gone before the walk");
+        const auto holder = other.createUnmappedWindow();
+
+        DesktopWindow front;
+        DesktopWindow held (reinterpret_cast<void*> (static_cast<std::uintptr_t> (holder)));
+        ASSERT_NE (held.component.getPeer(), nullptr);
+        test::syncDisplay (test::getJuceDisplay());
+
+        test::XErrorLog log;
+
+        {
+            const GoesBeforeTheRestack goes (other, goesBeforeTheRestack ? static_cast<::Window> (holder) : 0);
+            const ReplacedXFunction<juce::X11Symbols::XRestackWindows> hook (restackWindows, GoesBeforeTheRestack::restack);
+
+            // Gone with its holder, behind JUCE's back.
+            if (! goesBeforeTheRestack)
+            {
+                other.destroyWindow (holder);
+                other.sync();
+            }
+
+            front.component.toBehind (&held.component);
+            EXPECT_EQ (GoesBeforeTheRestack::numRestacks, goesBeforeTheRestack ? 1 : 0);
+        }
+
+        const auto errors = getJuceErrors (log);
+        EXPECT_TRUE (errors.empty()) << test::describe (errors);
+
+        // Destroying a window that has gone fails too, whatever JUCE does: the
+        // log stays until the server has answered.
+        held.component.removeFromDesktop();
+        test::syncDisplay (test::getJuceDisplay());
+    }
+}
+
+/** JUCE's walk up the window tree from the focused window, brought about
+    with everything else that may happen meanwhile: JUCE's question for the
+    focused window is answered, then another client destroys that window and
+    a request JUCE sent fails (its error not read yet); while JUCE asks about
+    the window tree, a request of another thread fails too. */
+struct FocusedWindowGoesMidWalk
+{
+    FocusedWindowGoesMidWalk (const test::TestXConnection& c, ::Window focused, ::Window goneForJuce, ::Window goneForThread)
+    {
+        connection = &c;
+        window = focused;
+        juceRequestFails = goneForJuce;
+        threadRequestFails = goneForThread;
+        numFailedQuestions = 0;
+    }
+
+    static void getInputFocus (::Display* display, ::Window* focus, int* revertTo)
+    {
+        originalGetInputFocus (display, focus, revertTo);
+
+        if (window != 0)
+        {
+            connection->destroyWindow (window);
+            connection->sync();
+            window = 0;
+
+            XMapWindow (display, juceRequestFails);
+        }
+    }
+
+    static Status queryTree (::Display* display, ::Window w, ::Window* root, ::Window* parent, ::Window** children,
+                             unsigned int* numChildren)
+    {
+        if (threadRequestFails != 0)
+        {
+            std::thread ([other = connection->getDisplay(), gone = threadRequestFails]
+                         {
+                             XMapWindow (other, gone);
+                             XSync (other, False);
+                         })
+                .join();
+
+            threadRequestFails = 0;
+        }
+
+        const auto result = originalQueryTree (display, w, root, parent, children, numChildren);
+
+        if (result == 0)
+            ++numFailedQuestions;
+
+        return result;
+    }
 
     bool hasGone() const noexcept { return window == 0; }
 
     static inline const test::TestXConnection* connection = nullptr;
-    static inline ::Window window = 0;
-    static inline juce::X11Symbols::XGetInputFocus original = nullptr;
+    static inline ::Window window = 0, juceRequestFails = 0, threadRequestFails = 0;
+    static inline int numFailedQuestions = 0;
+    static inline juce::X11Symbols::XGetInputFocus originalGetInputFocus = nullptr;
+    static inline juce::X11Symbols::XQueryTree originalQueryTree = nullptr;
 };
 
 // JUCE asks whether its window holds the focus by walking up from the
-// focused window, which may belong to another client and go mid-walk.
-TEST (JuceX11Requests, AskingForTheFocusWhileTheFocusedWindowGoesFailsNoRequest)
+// focused window, which may belong to another client and go mid-walk. The
+// walk's own failing question reaches no error handler; every other error
+// (an earlier request's, another thread's) reaches the process's handler.
+TEST (JuceX11Requests, AskingForTheFocusWhileTheFocusedWindowGoesReportsOnlyTheErrorsOfOthers)
 {
     test::TestXConnection other;
     ASSERT_TRUE (other.isOpen());
@@ -122,42 +237,112 @@ TEST (JuceX11Requests, AskingForTheFocusWhileTheFocusedWindowGoesFailsNoRequest)
     ASSERT_TRUE (other.isViewable (focused));
     other.setInputFocus (focused);
     ASSERT_EQ (other.getInputFocus(), focused);
+    const auto goneForJuce = makeGoneWindow (other);
+    const auto goneForThread = makeGoneWindow (other);
 
     DesktopWindow window;
     test::syncDisplay (test::getJuceDisplay());
 
     test::XErrorLog log;
     bool isFocused = true;
+    auto& x11 = *juce::X11Symbols::getInstance();
+    FocusedWindowGoesMidWalk::originalGetInputFocus = x11.xGetInputFocus;
+    FocusedWindowGoesMidWalk::originalQueryTree = x11.xQueryTree;
 
     {
-        const FocusedWindowGoesAfterTheAnswer goes (other, focused);
+        const FocusedWindowGoesMidWalk goes (other, focused, goneForJuce, goneForThread);
+        const ReplacedXFunction<juce::X11Symbols::XGetInputFocus> focusHook (x11.xGetInputFocus,
+                                                                            FocusedWindowGoesMidWalk::getInputFocus);
+        const ReplacedXFunction<juce::X11Symbols::XQueryTree> treeHook (x11.xQueryTree, FocusedWindowGoesMidWalk::queryTree);
         isFocused = window.getPeer().isFocused();
         ASSERT_TRUE (goes.hasGone()) << "JUCE did not ask for the focused window";
+        ASSERT_GT (FocusedWindowGoesMidWalk::numFailedQuestions, 0) << "no question of the walk failed";
     }
 
     EXPECT_FALSE (isFocused);
-    const auto errors = getJuceErrors (log);
-    EXPECT_TRUE (errors.empty()) << test::describe (errors);
+
+    const auto isOnlyFailureOf = [] (const std::vector<test::XErrorReport>& errors, int requestCode, ::Window resource)
+    {
+        return errors.size() == 1 && errors[0].requestCode == requestCode && errors[0].resource == resource;
+    };
+
+    const auto juceErrors = getJuceErrors (log);
+    EXPECT_TRUE (isOnlyFailureOf (juceErrors, X_MapWindow, goneForJuce))
+        << "only the earlier request's error must reach the handler:\n" << test::describe (juceErrors);
+
+    const auto otherErrors = getErrorsOf (log, otherDisplay);
+    EXPECT_TRUE (isOnlyFailureOf (otherErrors, X_MapWindow, goneForThread))
+        << "the other thread's error must reach the handler:\n" << test::describe (otherErrors);
 }
+
+/** Another client holds the X server (a grab): until it lets go, the server
+    handles no request of JUCE's. It lets go when JUCE waits for the server,
+    which could never end otherwise, or when it goes. */
+struct ServerHeldBack
+{
+    explicit ServerHeldBack (const test::TestXConnection& c)
+        : hook (juce::X11Symbols::getInstance()->xSync, sync)
+    {
+        connection = &c;
+        original = hook.original;
+        XGrabServer (c.getDisplay());
+        c.sync();
+    }
+
+    ~ServerHeldBack() { letGo(); }
+
+    static void letGo()
+    {
+        if (connection != nullptr)
+        {
+            XUngrabServer (connection->getDisplay());
+            connection->sync();
+            connection = nullptr;
+        }
+    }
+
+    static void sync (::Display* display, Bool discard)
+    {
+        letGo();
+        original (display, discard);
+    }
+
+    static inline const test::TestXConnection* connection = nullptr;
+    static inline juce::X11Symbols::XSync original = nullptr;
+    const ReplacedXFunction<juce::X11Symbols::XSync> hook;
+};
 
 // A window's image lives in memory shared with the X server (MIT-SHM) when
 // the server offers it, as Xvfb does. An image painted into a window and
 // freed at once (a window closed right after a paint, an image replaced by a
-// larger one) is freed before the server may have attached its memory.
+// larger one) is freed before the server may have attached its memory: here
+// the server handles nothing of JUCE's before the image has gone, unless
+// JUCE waits for it.
 TEST (JuceX11Requests, AWindowImageFreedRightAfterItsPaintFailsNoRequest)
 {
     DesktopWindow window;
     auto& x11 = *juce::XWindowSystem::getInstance();
     const auto windowId = static_cast<::Window> (reinterpret_cast<std::uintptr_t> (window.getPeer().getNativeHandle()));
-    test::syncDisplay (test::getJuceDisplay());
-    test::XErrorLog log;
+    const juce::Rectangle<int> area { 0, 0, 64, 48 };
 
-    for (int round = 0; round < 20; ++round)
+    const auto paintAndFree = [&]
     {
-        const juce::Rectangle<int> area { 0, 0, 64, 48 };
         auto image = x11.createImage (false, area.getWidth(), area.getHeight(), false);
         juce::Graphics (image).fillAll (juce::Colours::orange);
         x11.blitToWindow (windowId, image, area, area);
+    };
+
+    // The first image finds out whether the server shares memory, which asks the server.
+    paintAndFree();
+    test::syncDisplay (test::getJuceDisplay());
+
+    test::TestXConnection other;
+    ASSERT_TRUE (other.isOpen());
+    test::XErrorLog log;
+
+    {
+        const ServerHeldBack heldBack (other);
+        paintAndFree();
     }
 
     const auto errors = getJuceErrors (log);

@@ -1,4 +1,5 @@
 #include "PrivateDisplay.h"
+#include "XErrorLog.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -43,6 +44,33 @@ namespace
     private:
         juce::File root;
     };
+
+    /** Fails each test during which an X request failed unseen: an error that
+        reached the process's handler, not trapped by the connection that made
+        the request nor recorded by a log of the test's own. Without a log,
+        Xlib's default handler would end the whole run on the first error. */
+    class FailOnXErrors final : public ::testing::EmptyTestEventListener
+    {
+    public:
+        void OnTestStart (const ::testing::TestInfo&) override
+        {
+            log = std::make_unique<ruvello::test::XErrorLog>();
+        }
+
+        void OnTestEnd (const ::testing::TestInfo&) override
+        {
+            // What JUCE sent last is answered before the log is read.
+            ruvello::test::syncDisplay (ruvello::test::getOpenJuceDisplay());
+            const auto reports = log->getReports();
+            log.reset();
+
+            if (! reports.empty())
+                ADD_FAILURE() << reports.size() << " X requests failed:\n" << ruvello::test::describe (reports);
+        }
+
+    private:
+        std::unique_ptr<ruvello::test::XErrorLog> log;
+    };
 }
 
 int main (int argc, char** argv)
@@ -70,5 +98,9 @@ int main (int argc, char** argv)
     // Parameter trees, timers and images need JUCE's message manager.
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Appended after the result printer, it checks each test before the
+    // printer reports it (a test's end reaches the listeners last to first).
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FailOnXErrors());
     return RUN_ALL_TESTS();
 }

@@ -231,8 +231,10 @@ void TestXConnection::requestActivation (XWindowId window) const
 
 void TestXConnection::setInputFocus (XWindowId window) const
 {
+    // A window that is not on the screen (minimised with the window it
+    // belongs to) cannot take the focus: the request fails and changes nothing.
+    const ScopedX11ErrorTrap trap (display);
     ::XSetInputFocus (display, static_cast<::Window> (window), RevertToParent, CurrentTime);
-    sync();
 }
 
 void TestXConnection::moveWindowToBottom (XWindowId window, juce::Point<int> position) const
@@ -276,6 +278,12 @@ XWindowId TestXConnection::createMappedWindow (juce::Rectangle<int> area) const
 void TestXConnection::unmapWindow (XWindowId window) const
 {
     ::XUnmapWindow (display, static_cast<::Window> (window));
+    sync();
+}
+
+void TestXConnection::mapWindow (XWindowId window) const
+{
+    ::XMapWindow (display, static_cast<::Window> (window));
     sync();
 }
 

@@ -105,6 +105,9 @@ public:
     /** Unmaps the window, as a program hides its window. */
     void unmapWindow (XWindowId window) const;
 
+    /** Maps the window, as a program shows its window. */
+    void mapWindow (XWindowId window) const;
+
     /** Asks the window manager to minimise the window (WM_CHANGE_STATE to
         Iconic), as XIconifyWindow does. */
     void requestMinimise (XWindowId window) const;

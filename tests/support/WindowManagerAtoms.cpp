@@ -1,10 +1,9 @@
-// JUCE's X11 windows set properties named by atoms that a window manager
-// normally creates (WM_PROTOCOLS and friends) and looks them up without
-// creating them. On a bare Xvfb display they do not exist, JUCE then writes a
-// property with atom 0, and Xlib's default error handler ends the process as
-// soon as any component goes on the desktop (every juce::AlertWindow does in
-// its constructor). Creating the atoms before JUCE opens its display lets the
-// tests and tools build real desktop windows without a window manager.
+// JUCE looks up the atoms that a window manager creates (WM_STATE,
+// _NET_WM_STATE and friends) once, when it opens its display, without
+// creating them. A test process whose first tests run without a window
+// manager and whose later ones start openbox would leave JUCE without them
+// for good: it could never tell that openbox minimised a window. Created
+// before JUCE opens its display, they are there as on a user's desktop.
 
 #include "PrivateDisplay.h"
 

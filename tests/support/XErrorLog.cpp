@@ -45,18 +45,15 @@ namespace
 }
 
 XErrorLog::XErrorLog()
+    : outerLog (currentLog.exchange (this))
 {
-    XErrorLog* none = nullptr;
-    const auto isOnlyLog = currentLog.compare_exchange_strong (none, this);
-    jassert (isOnlyLog);
-    juce::ignoreUnused (isOnlyLog);
     previousHandler = reinterpret_cast<void*> (XSetErrorHandler (recordError));
 }
 
 XErrorLog::~XErrorLog()
 {
     XSetErrorHandler (reinterpret_cast<XErrorHandler> (previousHandler));
-    currentLog = nullptr;
+    currentLog = outerLog;
 }
 
 void XErrorLog::add (XErrorReport report)
@@ -101,6 +98,12 @@ std::string describe (const std::vector<XErrorReport>& reports)
 ::_XDisplay* getJuceDisplay()
 {
     return juce::XWindowSystem::getInstance()->getDisplay();
+}
+
+::_XDisplay* getOpenJuceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 }
 
 void syncDisplay (::_XDisplay* display)

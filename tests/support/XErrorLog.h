@@ -26,7 +26,9 @@ struct XErrorReport
     destruction, which puts the previous handler back. A host's handler sees
     these: the errors that no trap of the connection's own caught. An error is
     reported when Xlib reads the connection's answers, so sync a connection
-    before reading what it caused. One log at a time. [message thread] */
+    before reading what it caused. Logs nest: while a log exists, the errors
+    go to it alone, and to the one it was made in again once it has gone
+    (each test runs inside a log of its own, see TestMain.cpp). [message thread] */
 class XErrorLog
 {
 public:
@@ -50,6 +52,7 @@ public:
 private:
     mutable std::mutex lock;
     std::vector<XErrorReport> reports;
+    XErrorLog* outerLog = nullptr;
     void* previousHandler = nullptr;
 };
 
@@ -59,6 +62,9 @@ std::string describe (const std::vector<XErrorReport>& reports);
 /** The connection of this program's own JUCE (a host's JUCE in the host
     test), opened if need be. */
 ::_XDisplay* getJuceDisplay();
+
+/** JUCE's connection when it is open already, otherwise null. */
+::_XDisplay* getOpenJuceDisplay();
 
 /** Waits until the X server has answered every request of the connection,
     so that its errors have been reported. */

@@ -2,57 +2,10 @@
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace ruvello::editor
 {
-
-/** The traps alive and the handler to pass other errors on to. Xlib's error
-    handler is the process's, and errors of any connection reach it on
-    whichever thread reads them. */
-struct X11ErrorTraps
-{
-    using Handler = int (*) (::Display*, ::XErrorEvent*);
-
-    std::mutex lock;
-    std::vector<ScopedX11ErrorTrap*> active;
-    Handler passOnTo = nullptr;
-
-    static X11ErrorTraps& get()
-    {
-        static X11ErrorTraps traps;
-        return traps;
-    }
-
-    static int handle (::Display* display, ::XErrorEvent* error)
-    {
-        auto& traps = get();
-        Handler passOn = nullptr;
-
-        {
-            const std::lock_guard<std::mutex> guard (traps.lock);
-            auto isTrapped = false;
-
-            for (auto* trap : traps.active)
-            {
-                if (trap->display == display && error->serial >= trap->firstSerial)
-                {
-                    ++trap->numErrors;
-                    isTrapped = true;
-                }
-            }
-
-            if (isTrapped)
-                return 0;
-
-            passOn = traps.passOnTo;
-        }
-
-        return passOn != nullptr ? passOn (display, error) : 0;
-    }
-};
 
 void X11DisplayCloser::operator() (::_XDisplay* display) const
 {
@@ -131,54 +84,6 @@ std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window)
             return w;
 
     return chain.empty() ? 0 : chain.back();
-}
-
-ScopedX11ErrorTrap::ScopedX11ErrorTrap (::_XDisplay* d)
-    : display (d),
-      firstSerial (d != nullptr ? NextRequest (d) : 0)
-{
-    const auto previous = ::XSetErrorHandler (X11ErrorTraps::handle);
-    auto& traps = X11ErrorTraps::get();
-    const std::lock_guard<std::mutex> guard (traps.lock);
-
-    if (previous != X11ErrorTraps::handle)
-        traps.passOnTo = previous;
-
-    traps.active.push_back (this);
-}
-
-ScopedX11ErrorTrap::~ScopedX11ErrorTrap()
-{
-    awaitAnswers();
-
-    auto& traps = X11ErrorTraps::get();
-    X11ErrorTraps::Handler previous = nullptr;
-
-    {
-        const std::lock_guard<std::mutex> guard (traps.lock);
-        traps.active.erase (std::find (traps.active.begin(), traps.active.end(), this));
-
-        if (! traps.active.empty())
-            return;
-
-        previous = traps.passOnTo;
-    }
-
-    ::XSetErrorHandler (previous);
-}
-
-bool ScopedX11ErrorTrap::hasErrorOccurred() const
-{
-    awaitAnswers();
-    return numErrors.load() != 0;
-}
-
-void ScopedX11ErrorTrap::awaitAnswers() const
-{
-    // An answer comes after the errors of every earlier request: when the
-    // last request sent has been answered, nothing is left to wait for.
-    if (display != nullptr && LastKnownRequestProcessed (display) + 1 < NextRequest (display))
-        ::XSync (display, False);
 }
 
 } // namespace ruvello::editor

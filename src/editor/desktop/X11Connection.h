@@ -1,6 +1,8 @@
 #pragma once
 
-#include <atomic>
+// The questions below leave their errors to the caller's trap.
+#include "editor/desktop/X11ErrorTrap.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -37,37 +39,6 @@ std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window);
 struct X11DisplayCloser
 {
     void operator() (::_XDisplay* display) const;
-};
-
-/** While it exists, errors the X server reports about requests made on the
-    given connection from its construction on are dropped and counted: a
-    window may vanish between two questions, and Xlib's default handler (or a
-    host's) would end the program. Errors of other connections, or of this
-    one's earlier requests, go on to the handler that was there before, so
-    another thread's error never counts here. On destruction it waits for
-    the answers still due on its connection, then puts the previous handler
-    back. [message thread] */
-class ScopedX11ErrorTrap final
-{
-public:
-    explicit ScopedX11ErrorTrap (::_XDisplay* display);
-    ~ScopedX11ErrorTrap();
-
-    /** True once the server reported an error about a request of this trap's. */
-    bool hasErrorOccurred() const;
-
-    ScopedX11ErrorTrap (const ScopedX11ErrorTrap&) = delete;
-    ScopedX11ErrorTrap& operator= (const ScopedX11ErrorTrap&) = delete;
-
-private:
-    friend struct X11ErrorTraps;
-
-    ::_XDisplay* display;
-    unsigned long firstSerial;
-    std::atomic<int> numErrors { 0 };
-
-    /** Waits for the answers still due on the connection, unless every request sent has one already. */
-    void awaitAnswers() const;
 };
 
 } // namespace ruvello::editor

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <X11/Xlib.h>
-
 namespace ruvello::editor
 {
 namespace
@@ -190,9 +188,6 @@ TEST_F (BrowserFixture, ASecondClickOpensNoSecondBrowser)
 
 TEST_F (BrowserFixture, DisabledOrUnwiredSelectorOpensNoBrowser)
 {
-    // JUCE's menu opens a window; without a window manager X reports errors
-    // that a JUCE application would ignore.
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     selector.showPopup();
     EXPECT_EQ (selector.getCurrentCallOut(), nullptr) << "without providers JUCE's own menu is used";
     juce::PopupMenu::dismissAllActiveMenus();

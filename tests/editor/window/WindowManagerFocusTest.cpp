@@ -587,7 +587,6 @@ TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesk
         {
             auto& opened = f.openEditor();
             host = x.createMappedWindow ({ 40, 40, opened.getWidth(), opened.getHeight() });
-            test::ignoreXErrorsLikeAJuceApplication();
             opened.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (host)));
             opened.setVisible (true);
             ASSERT_TRUE (waitUntil ([&] { return editorWindow() != 0 && x.isViewable (editorWindow()); }))
