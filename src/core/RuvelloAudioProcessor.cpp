@@ -3,7 +3,6 @@
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
 #include "core/SliceExport.h"
-#include "core/StandaloneEnding.h"
 #include "core/StateMigration.h"
 #include "engine/Rounding.h"
 
@@ -109,9 +108,6 @@ RuvelloAudioProcessor::RuvelloAudioProcessor()
     state.setProperty ("selectedUserPreset", "", nullptr);
     state.setProperty ("favouritePresets", "", nullptr);
     state.setProperty ("favouritePresetOrder", "", nullptr);
-
-    if (wrapperType == wrapperType_Standalone)
-        endStandaloneAsItsCloseButtonDoes();
 }
 
 RuvelloAudioProcessor::~RuvelloAudioProcessor() = default;
@@ -484,9 +480,3 @@ AutoStutterSettings RuvelloAudioProcessor::readAutoStutterSettings() const
 }
 
 } // namespace ruvello
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new ruvello::RuvelloAudioProcessor();
-}

@@ -1,76 +1,22 @@
 #!/bin/sh
 # The standalone program keeps a setting the user changed when it is ended
 # other than by its close button:
-#     standalone-keeps-settings-test.sh <program> TERM|INT|HUP|display
+#     standalone-keeps-settings-test.sh <program> TERM|INT|HUP|display|display-dialog [exit-check library]
 # A signal must end it the way its close button does (settings saved, exit
 # status 0); "display" ends its X server, as a logout does, and the program
-# must have saved its settings before it went. Then the program is started
-# again and must show the changed MIX, not the one it started with.
+# must have saved its settings before it went; "display-dialog" does so with
+# the save preset dialog open, which has the program open its own connection
+# to the server. Then the program is started again and must show the changed
+# MIX, not the one it started with.
 #
-# Each run has an X server and a home of its own, so runs side by side never
-# meet. Every wait is for a condition and has a bound.
-set -u
+# The exit-check library, preloaded into the first run, reports exit() entered
+# again while the program ends: undefined behaviour, which a connection lost
+# after another (the program's own, closed on the way out) could cause.
 program="$1"
 ending="$2"
-
-fail() { echo "FAIL ($ending): $*" >&2; exit 1; }
-
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
-done
-
-work=$(mktemp -d)
-programPid=""
-serverPid=""
-
-cleanUp() {
-    [ -n "$programPid" ] && kill -KILL "$programPid" 2>/dev/null
-    [ -n "$serverPid" ] && kill -TERM "$serverPid" 2>/dev/null && wait "$serverPid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanUp EXIT
-
-# The settings file lives under HOME.
-export HOME="$work/home"
-mkdir "$HOME"
-
-# Tries a command up to 100 times, 0.1 s apart.
-waitFor() {
-    for _ in $(seq 1 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# An X server on a display number it picks itself, so parallel runs never collide.
-startServer() {
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-    serverPid=$!
-    waitFor test -s "$work/display" || fail "Xvfb did not start"
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
-}
-
-stopServer() {
-    kill -TERM "$serverPid" 2>/dev/null
-    wait "$serverPid" 2>/dev/null
-    serverPid=""
-}
-
-findWindow() {
-    window=$(xdotool search --onlyvisible --name '^Ruvello$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-}
-
-startProgram() {
-    "$program" >/dev/null 2>&1 &
-    programPid=$!
-    waitFor findWindow || fail "the program's window did not appear"
-    # No pointer over a control: a hovered control is drawn otherwise.
-    xdotool mousemove 0 0
-}
+exitCheck="${3:-}"
+testName=$ending
+. "$(dirname "$0")/standalone-test-support.sh"
 
 # The MIX control, from the editor's layout: the editor fills the window's
 # bottom at its default size of 950 x 630, and MIX sits 143 to 192 of 601
@@ -103,11 +49,21 @@ mixDiffersFrom() {
     [ "$shown" != "$1" ]
 }
 
-programHasEnded() { ! kill -0 "$programPid" 2>/dev/null; }
+# The save preset button, from the editor's layout: 717 to 753 design units
+# across, 13 to 49 down.
+openSaveDialog() {
+    xdotool mousemove --window "$window" 751 $((editorTop + 32)) click 1 mousemove 0 0
+    waitFor xdotool search --onlyvisible --name '^Save My preset$' >/dev/null 2>&1 \
+        || fail "the save preset dialog did not open"
+}
 
 # First run: change MIX by one wheel notch and see the change drawn.
 startServer
-startProgram
+if [ -n "$exitCheck" ]; then
+    startProgram LD_PRELOAD="$exitCheck"
+else
+    startProgram
+fi
 locateMix
 waitFor mixIsSettled || fail "the MIX control was never drawn"
 atStart=$shown
@@ -120,23 +76,22 @@ changed=$shown
 case "$ending" in
     TERM|INT|HUP)
         kill -"$ending" "$programPid"
-        waitFor programHasEnded || waitFor programHasEnded || fail "SIG$ending did not end the program within 20 s"
-        wait "$programPid"
-        status=$?
-        programPid=""
+        awaitProgramEnd || fail "SIG$ending did not end the program within 20 s"
         [ "$status" -eq 0 ] || fail "after SIG$ending the program exited with status $status, not 0 as by its close button"
         ;;
-    display)
+    display|display-dialog)
+        [ "$ending" = display ] || openSaveDialog
         stopServer
-        waitFor programHasEnded || waitFor programHasEnded || fail "the program outlived its display by 20 s"
-        wait "$programPid"
-        echo "after its display went, the program exited with status $?"
-        programPid=""
+        awaitProgramEnd || fail "the program outlived its display by 20 s"
+        echo "after its display went, the program exited with status $status"
         ;;
     *)
         fail "unknown ending: $ending"
         ;;
 esac
+
+! grep -F 'exit() was called again' "$work/program.log" >&2 \
+    || fail "the program called exit() again while it was ending"
 
 [ -f "$HOME/.config/Ruvello.settings" ] || fail "no settings file was written"
 

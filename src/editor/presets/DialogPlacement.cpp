@@ -1,47 +1,9 @@
 #include "editor/presets/DialogPlacement.h"
 
-#include "editor/desktop/X11Connection.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "editor/desktop/WindowPlacement.h"
 
 namespace ruvello::editor
 {
-
-namespace
-{
-    ::Window windowOf (const juce::ComponentPeer& peer)
-    {
-        return static_cast<::Window> (reinterpret_cast<std::uintptr_t> (peer.getNativeHandle()));
-    }
-
-    /** Where the X server shows the window's top-left corner, in physical pixels. */
-    std::optional<juce::Point<int>> findWindowOrigin (::Display* display, ::Window window)
-    {
-        const ScopedX11ErrorTrap trap (display);
-        int x = 0, y = 0;
-        ::Window child = None;
-
-        if (::XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0
-            || trap.hasErrorOccurred())
-            return {};
-
-        return juce::Point<int> (x, y);
-    }
-
-    /** Names the top-level window holding the editor's window as the one the
-        dialog's window belongs to. Asked and told on the program's own
-        connection, with errors trapped: a host may destroy its window at any
-        moment, and many hosts end on an X error. */
-    void makeTransientForEditorWindow (::Display* display, ::Window dialogWindow, ::Window editorWindow)
-    {
-        const ScopedX11ErrorTrap trap (display);
-        const auto owner = findClientWindowOf (display, editorWindow);
-
-        if (owner != 0 && owner != dialogWindow && ! trap.hasErrorOccurred())
-            ::XSetTransientForHint (display, dialogWindow, static_cast<::Window> (owner));
-    }
-} // namespace
 
 juce::Rectangle<int> findScreenArea (const juce::Component& component)
 {
@@ -50,18 +12,13 @@ juce::Rectangle<int> findScreenArea (const juce::Component& component)
     if (peer == nullptr)
         return {};
 
-    auto& windowComponent = peer->getComponent();
-    const auto inWindow = windowComponent.getLocalArea (&component, component.getLocalBounds());
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer->getNativeHandle() == nullptr)
-        return component.getScreenBounds();
-
-    const auto origin = findWindowOrigin (display, windowOf (*peer));
+    const auto origin = findWindowOrigin (*peer);
 
     if (! origin.has_value())
         return component.getScreenBounds();
 
+    auto& windowComponent = peer->getComponent();
+    const auto inWindow = windowComponent.getLocalArea (&component, component.getLocalBounds());
     const auto logicalOrigin = juce::Desktop::getInstance().getDisplays().physicalToLogical (*origin);
     return inWindow + logicalOrigin;
 }
@@ -80,13 +37,11 @@ void placeDialogOverEditor (juce::Component& dialog, const juce::Component& edit
         dialog.setBounds (area);
     }
 
-    auto* display = getOwnX11Connection();
     auto* dialogPeer = dialog.getPeer();
     auto* editorPeer = editor.getPeer();
 
-    if (display != nullptr && dialogPeer != nullptr && editorPeer != nullptr
-        && dialogPeer->getNativeHandle() != nullptr && editorPeer->getNativeHandle() != nullptr)
-        makeTransientForEditorWindow (display, windowOf (*dialogPeer), windowOf (*editorPeer));
+    if (dialogPeer != nullptr && editorPeer != nullptr)
+        makeTransientFor (*dialogPeer, *editorPeer);
 }
 
 } // namespace ruvello::editor

@@ -1,0 +1,79 @@
+# Sourced by the standalone program's tests: an X server and a home of the
+# test's own, so runs side by side never meet, and the program started on
+# them. Every wait is for a condition and has a bound. The sourcing script
+# sets $program and $testName first.
+set -u
+
+fail() { echo "FAIL ($testName): $*" >&2; exit 1; }
+
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+done
+
+work=$(mktemp -d)
+programPid=""
+serverPid=""
+
+cleanUp() {
+    [ -n "$programPid" ] && kill -KILL "$programPid" 2>/dev/null
+    # A paused server must go on to act on its TERM.
+    [ -n "$serverPid" ] && kill -CONT "$serverPid" 2>/dev/null \
+        && kill -TERM "$serverPid" 2>/dev/null && wait "$serverPid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanUp EXIT
+
+# The settings file lives under HOME.
+export HOME="$work/home"
+mkdir "$HOME"
+
+# Tries a command up to 100 times, 0.1 s apart.
+waitFor() {
+    for _ in $(seq 1 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# An X server on a display number it picks itself, so parallel runs never collide.
+startServer() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    serverPid=$!
+    waitFor test -s "$work/display" || fail "Xvfb did not start"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}
+
+stopServer() {
+    kill -TERM "$serverPid" 2>/dev/null
+    wait "$serverPid" 2>/dev/null
+    serverPid=""
+}
+
+findWindow() {
+    window=$(xdotool search --onlyvisible --name '^Ruvello$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+
+# Starts the program (with the environment given as arguments, if any), its
+# output kept in $work/program.log, and waits for its window.
+startProgram() {
+    env "$@" "$program" >"$work/program.log" 2>&1 &
+    programPid=$!
+    waitFor findWindow || fail "the program's window did not appear"
+    # No pointer over a control: a hovered control is drawn otherwise.
+    xdotool mousemove 0 0
+}
+
+programHasEnded() { ! kill -0 "$programPid" 2>/dev/null; }
+
+# Waits up to 20 s for the program to end, then reaps it: its exit status is
+# in $status (128 + n when signal n ended it).
+awaitProgramEnd() {
+    waitFor programHasEnded || waitFor programHasEnded || return 1
+    wait "$programPid"
+    status=$?
+    programPid=""
+}
