@@ -379,10 +379,7 @@ void PresetLibrary::writeLegacyFavourites (const juce::Array<int>& indices)
 //==============================================================================
 juce::File PresetLibrary::getUserPresetFile (const juce::String& userId) const
 {
-    if (presetFolder.getFullPathName().isEmpty() || ! isValidUserPresetId (userId))
-        return {};
-
-    return presetFolder.getChildFile (userId + ".xml");
+    return userPresetFileIn (presetFolder, userId);
 }
 
 std::vector<UserPresetInfo> PresetLibrary::getUserPresets()

@@ -101,8 +101,8 @@ public:
     void setPresetFavourite (const juce::String& id, bool favourite);
 
     //==============================================================================
-    /** The file of a user preset; empty for an identifier that could leave the
-        preset folder. The file need not exist. */
+    /** The file of a user preset in the preset folder; empty for an identifier
+        that could leave it. The file need not exist. */
     juce::File getUserPresetFile (const juce::String& userId) const;
 
     /** The user presets, oldest first. */

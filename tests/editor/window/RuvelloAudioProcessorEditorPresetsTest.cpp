@@ -1,3 +1,4 @@
+#include "editor/BrowserTestSupport.h"
 #include "editor/EditorTestFixture.h"
 #include "editor/PresetDialogTestSupport.h"
 
@@ -790,6 +791,74 @@ TEST_F (EditorPresets, AFailedDeleteStillRefreshesTheSelection)
     ASSERT_EQ (warnings.size(), 1u);
     EXPECT_EQ (library().getSelectedUserPreset(), "");
     EXPECT_EQ (shown(), std::make_pair (juce::String(), -1));
+}
+
+//==============================================================================
+/** The browser's My presets list, open. */
+editor::PresetPopupContent* openMyPresets (RuvelloAudioProcessorEditor& e)
+{
+    auto* browser = test::openPresetBrowser (e.presetSelector);
+
+    if (browser != nullptr)
+        browser->toggleMyPresets();
+
+    return browser;
+}
+
+// Users share presets by copying their files in under names of their own.
+TEST_F (EditorPresets, AFileCopiedInUnderAnyNameLoadsFromItsCardAndDeletes)
+{
+    const auto copied = library().presetFolder.getChildFile ("My Preset.xml");
+    ASSERT_TRUE (library().presetFolder.createDirectory());
+    ASSERT_TRUE (copied.replaceWithText (R"(<RuvelloUserPreset name="From A Friend" createdAt="1">)"
+                                         R"(<PARAM id="gate" value="33"/></RuvelloUserPreset>)"));
+    library().applyFactoryPreset (12);
+    editor().refreshPresetSelection();
+
+    {
+        SCOPED_TRACE ("load from its card");
+        auto* browser = openMyPresets (editor());
+        ASSERT_NE (browser, nullptr);
+        auto* card = test::findPresetCard (*browser, "UMy Preset");
+        ASSERT_NE (card, nullptr);
+        test::clickAt (*card, { 60.0f, 27.0f });
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor().presetSelector.getCurrentCallOut() == nullptr; }));
+        EXPECT_TRUE (warnings.empty());
+        EXPECT_EQ (library().getSelectedUserPreset(), "My Preset");
+        EXPECT_FLOAT_EQ (f.value ("gate"), 33.0f);
+        EXPECT_EQ (shown(), std::make_pair (juce::String ("From A Friend"), -1));
+    }
+
+    {
+        SCOPED_TRACE ("the saved state names it");
+        juce::MemoryBlock stored;
+        f.processor->getStateInformation (stored);
+        library().applyFactoryPreset (3);
+        editor().timerCallback();
+        f.processor->setStateInformation (stored.getData(), (int) stored.getSize());
+        editor().timerCallback();
+
+        EXPECT_EQ (library().getSelectedUserPreset(), "My Preset");
+        EXPECT_EQ (shown(), std::make_pair (juce::String ("From A Friend"), -1));
+    }
+
+    {
+        SCOPED_TRACE ("delete from its card");
+        auto* browser = openMyPresets (editor());
+        ASSERT_NE (browser, nullptr);
+        auto* card = test::findPresetCard (*browser, "UMy Preset");
+        ASSERT_NE (card, nullptr);
+        const auto open = editor().presetDialogs.size();
+        test::clickAt (*card, card->getDeleteButtonBounds().getCentre().toFloat());
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor().presetDialogs.size() > open; }));
+        press (*lastDialog(), juce::KeyPress::returnKey);
+
+        EXPECT_TRUE (warnings.empty());
+        EXPECT_FALSE (copied.exists());
+        EXPECT_TRUE (editor().getUserPresetMenuEntries().empty());
+        EXPECT_EQ (library().getSelectedUserPreset(), "");
+    }
 }
 
 TEST_F (EditorPresets, WithoutAHandlerTheWarningIsJucesMessageBox)
