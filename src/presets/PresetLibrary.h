@@ -120,7 +120,8 @@ public:
     /** Applies a user preset's values and selects it. */
     juce::Result loadUserPreset (const juce::String& userId);
 
-    /** Deletes a user preset's file and forgets it as favourite and selection. */
+    /** Deletes a user preset's file and forgets it as favourite and selection;
+        a file that is already gone counts as deleted. */
     juce::Result deleteUserPreset (const juce::String& userId);
 
 private:

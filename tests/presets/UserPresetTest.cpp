@@ -682,13 +682,35 @@ namespace
         EXPECT_EQ (library.getSelectedUserPreset(), "");
         EXPECT_EQ (library.getSelectedFactoryPreset(), -1);
 
-        EXPECT_EQ (library.deleteUserPreset (doomed).getErrorMessage(), "The user preset could not be deleted.");
+        // Its file gone, a second delete has nothing left to do.
+        EXPECT_TRUE (library.deleteUserPreset (doomed).wasOk());
 
         // Deleting a preset that is not selected keeps the selection.
         ASSERT_TRUE (library.loadUserPreset (kept).wasOk());
         const auto other = writePreset ("abcd", R"(<PARAM id="gate" value="50"/>)");
         EXPECT_TRUE (library.deleteUserPreset ("abcd").wasOk());
         EXPECT_EQ (library.getSelectedUserPreset(), kept);
+    }
+
+    // Removed by hand or by another instance while it was still listed: the
+    // user's aim is met, and the library forgets it as it would otherwise.
+    TEST_F (UserPresets, DeletingAPresetWhoseFileIsGoneSucceedsAndForgetsIt)
+    {
+        const auto gone = save ("Gone");
+        library.setUserPresetFavourite (gone, true);
+        ASSERT_TRUE (library.getUserPresetFile (gone).deleteFile());
+
+        const auto result = library.deleteUserPreset (gone);
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_FALSE (library.isUserPresetFavourite (gone));
+        EXPECT_EQ (library.getSelectedUserPreset(), "");
+        EXPECT_FALSE (folder.getChildFile (gone + ".xml").exists());
+
+        // Nor does a folder that was never made stand in the way.
+        PresetLibrary elsewhere (processor.parameters, root.getChildFile ("never made"));
+        EXPECT_TRUE (elsewhere.deleteUserPreset ("abc").wasOk());
+        EXPECT_FALSE (root.getChildFile ("never made").exists());
     }
 
     TEST_F (UserPresets, RefuseToDeleteAFolderNamedLikeAPreset)

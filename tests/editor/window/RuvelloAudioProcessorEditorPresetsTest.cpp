@@ -88,6 +88,14 @@ public:
         return names;
     }
 
+    /** Deleting the preset's file then fails: a folder stands in its place. */
+    void putAFolderInPlaceOf (const juce::String& id)
+    {
+        const auto file = library().getUserPresetFile (id);
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_TRUE (file.createDirectory());
+    }
+
     /** What the selector shows: its text and the item index it counts as selected. */
     std::pair<juce::String, int> shown()
     {
@@ -734,13 +742,13 @@ TEST_F (EditorPresets, FailuresShowOneWarningWithTheLibrarysText)
               t.editor().selectPresetById ("U" + id);
           },
           "Preset could not be loaded", "The user preset contains no compatible parameters." },
-        { "delete a file removed behind the library's back",
+        { "delete a file whose place a folder took",
           [] (EditorPresets& t)
           {
-              const auto id = t.save ("Vanishing");
+              const auto id = t.save ("Blocked");
               t.editor().refreshPresetSelection();
               t.editor().showDeletePresetDialog ("U" + id);
-              ASSERT_TRUE (t.library().getUserPresetFile (id).deleteFile());
+              t.putAFolderInPlaceOf (id);
               t.press (*t.lastDialog(), juce::KeyPress::returnKey);
           },
           "Preset could not be deleted", "The user preset could not be deleted." },
@@ -785,7 +793,7 @@ TEST_F (EditorPresets, AFailedDeleteStillRefreshesTheSelection)
     ASSERT_EQ (shown(), std::make_pair (juce::String ("Vanishing"), -1));
 
     editor().showDeletePresetDialog ("U" + id);
-    ASSERT_TRUE (library().getUserPresetFile (id).deleteFile());
+    putAFolderInPlaceOf (id);
     press (*lastDialog(), juce::KeyPress::returnKey);
 
     ASSERT_EQ (warnings.size(), 1u);
@@ -858,6 +866,41 @@ TEST_F (EditorPresets, AFileCopiedInUnderAnyNameLoadsFromItsCardAndDeletes)
         EXPECT_FALSE (copied.exists());
         EXPECT_TRUE (editor().getUserPresetMenuEntries().empty());
         EXPECT_EQ (library().getSelectedUserPreset(), "");
+    }
+}
+
+// Removed by hand (or by another instance) while the delete dialog asked:
+// what the user wanted has happened, so the card goes without a warning.
+TEST_F (EditorPresets, DeletingAMyPresetWhoseFileIsAlreadyGoneWarnsOfNothing)
+{
+    const auto gone = save ("Vanishing");
+    const auto kept = save ("Kept");
+    library().setUserPresetFavourite (gone, true);
+    ASSERT_TRUE (library().loadUserPreset (gone).wasOk());
+    editor().refreshPresetSelection();
+
+    auto* browser = openMyPresets (editor());
+    ASSERT_NE (browser, nullptr);
+    auto* card = test::findPresetCard (*browser, "U" + gone);
+    ASSERT_NE (card, nullptr);
+    const auto open = editor().presetDialogs.size();
+    test::clickAt (*card, card->getDeleteButtonBounds().getCentre().toFloat());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor().presetDialogs.size() > open; }));
+
+    ASSERT_TRUE (library().getUserPresetFile (gone).deleteFile());
+    press (*lastDialog(), juce::KeyPress::returnKey);
+
+    EXPECT_TRUE (warnings.empty());
+    EXPECT_EQ (userPresetNames(), juce::StringArray ("Kept"));
+    EXPECT_FALSE (library().isUserPresetFavourite (gone));
+    EXPECT_EQ (library().getSelectedUserPreset(), "");
+    EXPECT_EQ (shown(), std::make_pair (juce::String(), -1));
+
+    // A browser still open drops the card at its next look.
+    if (editor().presetSelector.getCurrentCallOut() != nullptr)
+    {
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return test::findPresetCard (*browser, "U" + gone) == nullptr
+                                                             && test::findPresetCard (*browser, "U" + kept) != nullptr; }));
     }
 }
 
