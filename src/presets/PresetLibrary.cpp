@@ -379,10 +379,7 @@ void PresetLibrary::writeLegacyFavourites (const juce::Array<int>& indices)
 //==============================================================================
 juce::File PresetLibrary::getUserPresetFile (const juce::String& userId) const
 {
-    if (presetFolder.getFullPathName().isEmpty() || ! isValidUserPresetId (userId))
-        return {};
-
-    return presetFolder.getChildFile (userId + ".xml");
+    return userPresetFileIn (presetFolder, userId);
 }
 
 std::vector<UserPresetInfo> PresetLibrary::getUserPresets()
@@ -495,7 +492,11 @@ juce::Result PresetLibrary::deleteUserPreset (const juce::String& userId)
 {
     const auto file = getUserPresetFile (userId);
 
-    if (! file.existsAsFile() || ! file.deleteFile())
+    // A file already gone (removed by hand or by another instance) is what
+    // the user asked for; only one that stays, or a folder in its place, fails.
+    const auto isGone = ! file.exists();
+
+    if (file == juce::File() || ! (isGone || (file.existsAsFile() && file.deleteFile())))
         return juce::Result::fail ("The user preset could not be deleted.");
 
     setUserPresetFavourite (userId, false);

@@ -101,8 +101,8 @@ public:
     void setPresetFavourite (const juce::String& id, bool favourite);
 
     //==============================================================================
-    /** The file of a user preset; empty for an identifier that could leave the
-        preset folder. The file need not exist. */
+    /** The file of a user preset in the preset folder; empty for an identifier
+        that could leave it. The file need not exist. */
     juce::File getUserPresetFile (const juce::String& userId) const;
 
     /** The user presets, oldest first. */
@@ -120,7 +120,8 @@ public:
     /** Applies a user preset's values and selects it. */
     juce::Result loadUserPreset (const juce::String& userId);
 
-    /** Deletes a user preset's file and forgets it as favourite and selection. */
+    /** Deletes a user preset's file and forgets it as favourite and selection;
+        a file that is already gone counts as deleted. */
     juce::Result deleteUserPreset (const juce::String& userId);
 
 private:

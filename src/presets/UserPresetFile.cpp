@@ -74,7 +74,23 @@ namespace
 
 bool isValidUserPresetId (const juce::String& userId)
 {
-    return userId.isNotEmpty() && userId.containsOnly (userPresetIdCharacters);
+    return userId.isNotEmpty() && ! userId.containsChar ('/') && ! userId.containsChar (juce::File::getSeparatorChar());
+}
+
+juce::File userPresetFileIn (const juce::File& folder, const juce::String& userId)
+{
+    if (folder.getFullPathName().isEmpty() || ! isValidUserPresetId (userId))
+        return {};
+
+    // Not getChildFile: it takes "~x.xml" for a home folder and strips a
+    // leading "./", so a listed name would lead to another file.
+    const auto fileName = userId + ".xml";
+    const juce::File file (juce::File::addTrailingSeparator (folder.getFullPathName()) + fileName);
+
+    if (file.getParentDirectory() != folder || file.getFileName() != fileName)
+        return {};
+
+    return file;
 }
 
 juce::int64 parseLeadingInt64 (const juce::String& text)
@@ -181,7 +197,10 @@ const std::vector<UserPresetInfo>& UserPresetListing::list (const juce::File& fo
         {
             entry.stamp = found.stamp;
             entry.isSettled = found.stamp.changed < settledBefore;
-            entry.info = readUserPresetInfo (folder.getChildFile (found.name));
+            // Read through the file its identifier names, so that what is
+            // listed is exactly what loading and deleting reach.
+            const auto file = userPresetFileIn (folder, found.name.dropLastCharacters (4));
+            entry.info = file != juce::File() ? readUserPresetInfo (file) : std::nullopt;
         }
 
         entry.lastSeen = thisListing;

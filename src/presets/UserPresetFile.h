@@ -30,11 +30,16 @@ struct UserPresetInfo
 /** Root element of a user preset file. */
 inline constexpr const char* userPresetRootTag = "RuvelloUserPreset";
 
-/** Characters a user preset identifier may hold; it must hold at least one. */
-inline constexpr const char* userPresetIdCharacters = "0123456789abcdefABCDEF-";
-
-/** Whether text can name a preset file without leaving the preset folder. */
+/** Whether text can name a preset file without leaving the preset folder:
+    it is not empty and holds no path separator. Saving makes 32 hexadecimal
+    digits, but files copied in by hand carry any name, and every one the
+    listing shows must load and delete. */
 bool isValidUserPresetId (const juce::String& userId);
+
+/** folder / (userId + ".xml"), built without reading the identifier as a
+    path (a leading "~" or "." means nothing); the empty file for an invalid
+    identifier or an empty folder. The file need not exist. */
+juce::File userPresetFileIn (const juce::File& folder, const juce::String& userId);
 
 /** Leading white space, an optional sign, then digits up to the first other
     character; 0 without digits. Saturates instead of overflowing. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/presets/FavouritePresetComboBox.h"
+#include "editor/presets/PresetPopupContent.h"
 #include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,6 +35,24 @@ inline void clickAt (juce::Component& component, juce::Point<float> position)
     const auto e = mouseEventAt (component, position);
     component.mouseDown (e);
     component.mouseUp (e);
+}
+
+/** Opens the browser of a preset selector; nullptr when none shows. */
+inline editor::PresetPopupContent* openPresetBrowser (editor::FavouritePresetComboBox& selector)
+{
+    selector.showPopup();
+    auto* box = selector.getCurrentCallOut();
+    return box != nullptr ? dynamic_cast<editor::PresetPopupContent*> (box->getChildComponent (0)) : nullptr;
+}
+
+/** The card of a preset id in the list the browser shows; nullptr without one. */
+inline editor::PresetMenuRow* findPresetCard (const editor::PresetPopupContent& browser, const juce::String& id)
+{
+    for (const auto& row : browser.getRows())
+        if (row->getEntry().id == id)
+            return row.get();
+
+    return nullptr;
 }
 
 /** Counts the change gestures a processor reports to its host. */

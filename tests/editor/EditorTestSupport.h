@@ -68,14 +68,15 @@ public:
         timeout with pause() to keep two clicks apart. */
     static constexpr juce::int64 eventSpacingMs = 5;
 
+    /** Presses the button mods name, the left one when they name none. */
     static void mouseDown (juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods = {})
     {
-        send (target, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier), Kind::down);
+        send (target, local, withButton (mods), Kind::down);
     }
 
     static void mouseDrag (juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods = {})
     {
-        send (target, local, mods.withFlags (juce::ModifierKeys::leftButtonModifier), Kind::drag);
+        send (target, local, withButton (mods), Kind::drag);
     }
 
     static void mouseUp (juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods = {})
@@ -100,21 +101,22 @@ public:
         click (target, target.getLocalBounds().toFloat().getCentre(), mods);
     }
 
-    static void doubleClick (juce::Component& target, juce::Point<float> local)
+    static void doubleClick (juce::Component& target, juce::Point<float> local, juce::ModifierKeys mods = {})
     {
-        click (target, local);
-        click (target, local);
+        click (target, local, mods);
+        click (target, local, mods);
     }
 
     /** Presses at from, drags in steps to to and releases there. */
-    static void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps = 8)
+    static void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps = 8,
+                      juce::ModifierKeys mods = {})
     {
-        mouseDown (target, from);
+        mouseDown (target, from, mods);
 
         for (int i = 1; i <= steps; ++i)
-            mouseDrag (target, from + (to - from) * (static_cast<float> (i) / static_cast<float> (steps)));
+            mouseDrag (target, from + (to - from) * (static_cast<float> (i) / static_cast<float> (steps)), mods);
 
-        mouseUp (target, to);
+        mouseUp (target, to, mods);
     }
 
     /** One wheel event over the target at local. */
@@ -193,6 +195,11 @@ private:
         up,
         move
     };
+
+    static juce::ModifierKeys withButton (juce::ModifierKeys mods)
+    {
+        return mods.isAnyMouseButtonDown() ? mods : mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+    }
 
     /** Holds the given keyboard modifiers as JUCE's current ones for one event. */
     struct ScopedKeyModifiers

@@ -42,7 +42,8 @@ namespace
         juce::File writeFile (const juce::String& fileName, const juce::String& text)
         {
             folder.createDirectory();
-            const auto file = folder.getChildFile (fileName);
+            // Not getChildFile, which reads a leading "~" as a home folder.
+            const juce::File file (folder.getFullPathName() + "/" + fileName);
             EXPECT_TRUE (file.replaceWithText (text));
             return file;
         }
@@ -561,10 +562,10 @@ namespace
         folder.createDirectory();
         const auto outside = folder.getParentDirectory().getChildFile ("x.xml");
         outside.replaceWithText (R"(<RuvelloUserPreset name="x"><PARAM id="gate" value="61"/></RuvelloUserPreset>)");
-        writeFile ("My Preset.xml", R"(<RuvelloUserPreset name="x"><PARAM id="gate" value="61"/></RuvelloUserPreset>)");
+        writePreset ("x", R"(<PARAM id="gate" value="62"/>)");
         setPlain (ids::gate, 77.0f);
 
-        for (const auto* id : { "", "../x", "..", "a/b", "a.b", "/etc/passwd", "My Preset", "g12", "x" })
+        for (const auto* id : { "", "../x", "./x", "a/b", "x/", "/etc/passwd", "/" })
         {
             SCOPED_TRACE (id);
             EXPECT_EQ (library.getUserPresetFile (id), juce::File());
@@ -574,8 +575,95 @@ namespace
 
         EXPECT_FLOAT_EQ (valueOf (ids::gate), 77.0f);
         EXPECT_TRUE (outside.existsAsFile());
-        EXPECT_TRUE (folder.getChildFile ("My Preset.xml").existsAsFile());
-        EXPECT_TRUE (listedIds().contains ("My Preset"));
+        EXPECT_TRUE (folder.getChildFile ("x.xml").existsAsFile());
+    }
+
+    // Users share presets by copying files in under names of their own: what
+    // the listing shows must load and delete under the same identifier.
+    TEST_F (UserPresets, FilesNamedByHandAreListedLoadedAndDeletedUnderTheirNames)
+    {
+        struct Case
+        {
+            const char* fileName;
+            const char* id;
+        };
+
+        const Case cases[] = {
+            { "My Preset.xml", "My Preset" },
+            { "g12.xml", "g12" },
+            { "a.b.xml", "a.b" },
+            { "~x.xml", "~x" },
+            { "..xml", "." },
+            { "...xml", ".." },
+            { " padded .xml", " padded " },
+            { "a|b.xml", "a|b" },
+            { "back\\slash.xml", "back\\slash" },
+            { "\xc3\x9c" "n" "\xc3\xaf" "code \xce\xa9.xml", "\xc3\x9c" "n" "\xc3\xaf" "code \xce\xa9" },
+        };
+
+        // Named ".xml", a file would have the empty identifier, which means
+        // no selection: it is not listed.
+        writePreset ("", R"(<PARAM id="gate" value="5"/>)");
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+            writeFile (juce::CharPointer_UTF8 (cases[i].fileName),
+                       R"(<RuvelloUserPreset name="Shared"><PARAM id="gate" value=")" + juce::String (10 + (int) i) + R"("/></RuvelloUserPreset>)");
+
+        juce::StringArray expected;
+
+        for (const auto& c : cases)
+            expected.add (juce::CharPointer_UTF8 (c.id));
+
+        auto listed = listedIds();
+        listed.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (listed, expected);
+
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            const juce::String id (juce::CharPointer_UTF8 (cases[i].id));
+            SCOPED_TRACE (id);
+            const auto file = library.getUserPresetFile (id);
+            EXPECT_EQ (file.getParentDirectory(), folder);
+            EXPECT_EQ (file.getFileName(), juce::String (juce::CharPointer_UTF8 (cases[i].fileName)));
+
+            const auto loaded = library.loadUserPreset (id);
+            EXPECT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
+            EXPECT_FLOAT_EQ (valueOf (ids::gate), 10.0f + (float) i);
+            EXPECT_EQ (library.getSelectedUserPreset(), id);
+
+            const auto deleted = library.deleteUserPreset (id);
+            EXPECT_TRUE (deleted.wasOk()) << deleted.getErrorMessage();
+            EXPECT_FALSE (file.exists());
+            EXPECT_FALSE (listedIds().contains (id));
+            EXPECT_EQ (library.getSelectedUserPreset(), "");
+        }
+
+        EXPECT_TRUE (folder.getChildFile (".xml").existsAsFile());
+    }
+
+    // Hosts and the standalone program keep the selection in the saved state
+    // as the bare identifier: a state naming a preset either way restores it.
+    TEST_F (UserPresets, ASavedStateRestoresTheSelectedPresetWhateverItsFileIsCalled)
+    {
+        const auto saved = save ("Saved");
+        writeFile ("My Preset.xml", R"(<RuvelloUserPreset name="Shared"><PARAM id="gate" value="33"/></RuvelloUserPreset>)");
+
+        for (const auto& id : { saved, juce::String ("My Preset") })
+        {
+            SCOPED_TRACE (id);
+            ASSERT_TRUE (library.loadUserPreset (id).wasOk());
+            juce::MemoryBlock stored;
+            processor.getStateInformation (stored);
+
+            RuvelloAudioProcessor restored;
+            restored.setStateInformation (stored.getData(), (int) stored.getSize());
+            PresetLibrary restoredLibrary { restored.parameters, folder };
+
+            EXPECT_EQ (restoredLibrary.getSelectedUserPreset(), id);
+            EXPECT_EQ (restoredLibrary.getSelectedFactoryPreset(), -1);
+            EXPECT_TRUE (restoredLibrary.loadUserPreset (id).wasOk());
+        }
     }
 
     TEST_F (UserPresets, DeletingTheSelectedFavouriteForgetsItEverywhere)
@@ -594,13 +682,35 @@ namespace
         EXPECT_EQ (library.getSelectedUserPreset(), "");
         EXPECT_EQ (library.getSelectedFactoryPreset(), -1);
 
-        EXPECT_EQ (library.deleteUserPreset (doomed).getErrorMessage(), "The user preset could not be deleted.");
+        // Its file gone, a second delete has nothing left to do.
+        EXPECT_TRUE (library.deleteUserPreset (doomed).wasOk());
 
         // Deleting a preset that is not selected keeps the selection.
         ASSERT_TRUE (library.loadUserPreset (kept).wasOk());
         const auto other = writePreset ("abcd", R"(<PARAM id="gate" value="50"/>)");
         EXPECT_TRUE (library.deleteUserPreset ("abcd").wasOk());
         EXPECT_EQ (library.getSelectedUserPreset(), kept);
+    }
+
+    // Removed by hand or by another instance while it was still listed: the
+    // user's aim is met, and the library forgets it as it would otherwise.
+    TEST_F (UserPresets, DeletingAPresetWhoseFileIsGoneSucceedsAndForgetsIt)
+    {
+        const auto gone = save ("Gone");
+        library.setUserPresetFavourite (gone, true);
+        ASSERT_TRUE (library.getUserPresetFile (gone).deleteFile());
+
+        const auto result = library.deleteUserPreset (gone);
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_FALSE (library.isUserPresetFavourite (gone));
+        EXPECT_EQ (library.getSelectedUserPreset(), "");
+        EXPECT_FALSE (folder.getChildFile (gone + ".xml").exists());
+
+        // Nor does a folder that was never made stand in the way.
+        PresetLibrary elsewhere (processor.parameters, root.getChildFile ("never made"));
+        EXPECT_TRUE (elsewhere.deleteUserPreset ("abc").wasOk());
+        EXPECT_FALSE (root.getChildFile ("never made").exists());
     }
 
     TEST_F (UserPresets, RefuseToDeleteAFolderNamedLikeAPreset)

@@ -93,6 +93,32 @@ double WheelStepSlider::snapValue (double attemptedValue, DragMode dragMode)
     return juce::Slider::snapValue (attemptedValue, dragMode);
 }
 
+void WheelStepSlider::mouseDown (const juce::MouseEvent& event)
+{
+    isPopupMenuPress = event.mods.isPopupMenu();
+
+    if (! isPopupMenuPress)
+        juce::Slider::mouseDown (event);
+}
+
+void WheelStepSlider::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! isPopupMenuPress)
+        juce::Slider::mouseDrag (event);
+}
+
+void WheelStepSlider::mouseUp (const juce::MouseEvent& event)
+{
+    if (! isPopupMenuPress)
+        juce::Slider::mouseUp (event);
+}
+
+void WheelStepSlider::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (! isPopupMenuPress)
+        juce::Slider::mouseDoubleClick (event);
+}
+
 bool WheelStepSlider::hitTest (int x, int y)
 {
     if (! getBoolProperty (*this, propertyKeys::effectControlKnob))

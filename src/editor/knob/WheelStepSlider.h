@@ -27,6 +27,14 @@ public:
         loop. Returns true when the slider used it. */
     bool applyRoutedWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
 
+    /** A press with the popup-menu button (the right one) and the drag,
+        release and double click that follow it change no value: no menu
+        opens there, and JUCE would take the press for a left one. */
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+
     /** With "effectControlKnob" only the knob's disc takes clicks. */
     bool hitTest (int x, int y) override;
 
@@ -50,6 +58,7 @@ private:
     /** JUCE's own wheel handling applies: enabled with its parents, wheel on. */
     bool canTakeWheel() const;
 
+    bool isPopupMenuPress = false;   // the last press, until the next one
     bool hasPendingWheelTarget = false;
     double pendingWheelTarget = 0.0;
 

@@ -23,22 +23,9 @@ namespace
             fixture.openEditorSized (950, 630);
         }
 
-        PresetPopupContent* openBrowser()
-        {
-            auto& selector = fixture.editor().presetSelector;
-            selector.showPopup();
-            auto* box = selector.getCurrentCallOut();
-            return box != nullptr ? dynamic_cast<PresetPopupContent*> (box->getChildComponent (0)) : nullptr;
-        }
+        PresetPopupContent* openBrowser() { return test::openPresetBrowser (fixture.editor().presetSelector); }
 
-        PresetMenuRow* card (PresetPopupContent& browser, const juce::String& id)
-        {
-            for (const auto& row : browser.getRows())
-                if (row->getEntry().id == id)
-                    return row.get();
-
-            return nullptr;
-        }
+        PresetMenuRow* card (PresetPopupContent& browser, const juce::String& id) { return test::findPresetCard (browser, id); }
 
         PresetLibrary& library() { return fixture.processor->presetLibrary; }
 

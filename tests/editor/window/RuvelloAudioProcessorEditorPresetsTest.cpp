@@ -1,3 +1,4 @@
+#include "editor/BrowserTestSupport.h"
 #include "editor/EditorTestFixture.h"
 #include "editor/PresetDialogTestSupport.h"
 
@@ -85,6 +86,14 @@ public:
             names.add (preset.name);
 
         return names;
+    }
+
+    /** Deleting the preset's file then fails: a folder stands in its place. */
+    void putAFolderInPlaceOf (const juce::String& id)
+    {
+        const auto file = library().getUserPresetFile (id);
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_TRUE (file.createDirectory());
     }
 
     /** What the selector shows: its text and the item index it counts as selected. */
@@ -733,13 +742,13 @@ TEST_F (EditorPresets, FailuresShowOneWarningWithTheLibrarysText)
               t.editor().selectPresetById ("U" + id);
           },
           "Preset could not be loaded", "The user preset contains no compatible parameters." },
-        { "delete a file removed behind the library's back",
+        { "delete a file whose place a folder took",
           [] (EditorPresets& t)
           {
-              const auto id = t.save ("Vanishing");
+              const auto id = t.save ("Blocked");
               t.editor().refreshPresetSelection();
               t.editor().showDeletePresetDialog ("U" + id);
-              ASSERT_TRUE (t.library().getUserPresetFile (id).deleteFile());
+              t.putAFolderInPlaceOf (id);
               t.press (*t.lastDialog(), juce::KeyPress::returnKey);
           },
           "Preset could not be deleted", "The user preset could not be deleted." },
@@ -784,12 +793,115 @@ TEST_F (EditorPresets, AFailedDeleteStillRefreshesTheSelection)
     ASSERT_EQ (shown(), std::make_pair (juce::String ("Vanishing"), -1));
 
     editor().showDeletePresetDialog ("U" + id);
-    ASSERT_TRUE (library().getUserPresetFile (id).deleteFile());
+    putAFolderInPlaceOf (id);
     press (*lastDialog(), juce::KeyPress::returnKey);
 
     ASSERT_EQ (warnings.size(), 1u);
     EXPECT_EQ (library().getSelectedUserPreset(), "");
     EXPECT_EQ (shown(), std::make_pair (juce::String(), -1));
+}
+
+//==============================================================================
+/** The browser's My presets list, open. */
+editor::PresetPopupContent* openMyPresets (RuvelloAudioProcessorEditor& e)
+{
+    auto* browser = test::openPresetBrowser (e.presetSelector);
+
+    if (browser != nullptr)
+        browser->toggleMyPresets();
+
+    return browser;
+}
+
+// Users share presets by copying their files in under names of their own.
+TEST_F (EditorPresets, AFileCopiedInUnderAnyNameLoadsFromItsCardAndDeletes)
+{
+    const auto copied = library().presetFolder.getChildFile ("My Preset.xml");
+    ASSERT_TRUE (library().presetFolder.createDirectory());
+    ASSERT_TRUE (copied.replaceWithText (R"(<RuvelloUserPreset name="From A Friend" createdAt="1">)"
+                                         R"(<PARAM id="gate" value="33"/></RuvelloUserPreset>)"));
+    library().applyFactoryPreset (12);
+    editor().refreshPresetSelection();
+
+    {
+        SCOPED_TRACE ("load from its card");
+        auto* browser = openMyPresets (editor());
+        ASSERT_NE (browser, nullptr);
+        auto* card = test::findPresetCard (*browser, "UMy Preset");
+        ASSERT_NE (card, nullptr);
+        test::clickAt (*card, { 60.0f, 27.0f });
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor().presetSelector.getCurrentCallOut() == nullptr; }));
+        EXPECT_TRUE (warnings.empty());
+        EXPECT_EQ (library().getSelectedUserPreset(), "My Preset");
+        EXPECT_FLOAT_EQ (f.value ("gate"), 33.0f);
+        EXPECT_EQ (shown(), std::make_pair (juce::String ("From A Friend"), -1));
+    }
+
+    {
+        SCOPED_TRACE ("the saved state names it");
+        juce::MemoryBlock stored;
+        f.processor->getStateInformation (stored);
+        library().applyFactoryPreset (3);
+        editor().timerCallback();
+        f.processor->setStateInformation (stored.getData(), (int) stored.getSize());
+        editor().timerCallback();
+
+        EXPECT_EQ (library().getSelectedUserPreset(), "My Preset");
+        EXPECT_EQ (shown(), std::make_pair (juce::String ("From A Friend"), -1));
+    }
+
+    {
+        SCOPED_TRACE ("delete from its card");
+        auto* browser = openMyPresets (editor());
+        ASSERT_NE (browser, nullptr);
+        auto* card = test::findPresetCard (*browser, "UMy Preset");
+        ASSERT_NE (card, nullptr);
+        const auto open = editor().presetDialogs.size();
+        test::clickAt (*card, card->getDeleteButtonBounds().getCentre().toFloat());
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor().presetDialogs.size() > open; }));
+        press (*lastDialog(), juce::KeyPress::returnKey);
+
+        EXPECT_TRUE (warnings.empty());
+        EXPECT_FALSE (copied.exists());
+        EXPECT_TRUE (editor().getUserPresetMenuEntries().empty());
+        EXPECT_EQ (library().getSelectedUserPreset(), "");
+    }
+}
+
+// Removed by hand (or by another instance) while the delete dialog asked:
+// what the user wanted has happened, so the card goes without a warning.
+TEST_F (EditorPresets, DeletingAMyPresetWhoseFileIsAlreadyGoneWarnsOfNothing)
+{
+    const auto gone = save ("Vanishing");
+    const auto kept = save ("Kept");
+    library().setUserPresetFavourite (gone, true);
+    ASSERT_TRUE (library().loadUserPreset (gone).wasOk());
+    editor().refreshPresetSelection();
+
+    auto* browser = openMyPresets (editor());
+    ASSERT_NE (browser, nullptr);
+    auto* card = test::findPresetCard (*browser, "U" + gone);
+    ASSERT_NE (card, nullptr);
+    const auto open = editor().presetDialogs.size();
+    test::clickAt (*card, card->getDeleteButtonBounds().getCentre().toFloat());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor().presetDialogs.size() > open; }));
+
+    ASSERT_TRUE (library().getUserPresetFile (gone).deleteFile());
+    press (*lastDialog(), juce::KeyPress::returnKey);
+
+    EXPECT_TRUE (warnings.empty());
+    EXPECT_EQ (userPresetNames(), juce::StringArray ("Kept"));
+    EXPECT_FALSE (library().isUserPresetFavourite (gone));
+    EXPECT_EQ (library().getSelectedUserPreset(), "");
+    EXPECT_EQ (shown(), std::make_pair (juce::String(), -1));
+
+    // A browser still open drops the card at its next look.
+    if (editor().presetSelector.getCurrentCallOut() != nullptr)
+    {
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return test::findPresetCard (*browser, "U" + gone) == nullptr
+                                                             && test::findPresetCard (*browser, "U" + kept) != nullptr; }));
+    }
 }
 
 TEST_F (EditorPresets, WithoutAHandlerTheWarningIsJucesMessageBox)

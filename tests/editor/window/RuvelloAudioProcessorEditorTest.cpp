@@ -353,5 +353,93 @@ TEST (RuvelloAudioProcessorEditor, ClosingWhileADetailKnobInACallOutIsDraggedEnd
     test::UserInput::mouseUp (spare, { 5.0f, 5.0f });
 }
 
+void collectShownSliders (juce::Component& c, std::vector<juce::Slider*>& sliders)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&c); slider != nullptr && slider->isShowing() && ! slider->getBounds().isEmpty())
+        sliders.push_back (slider);
+
+    for (auto* child : c.getChildren())
+        collectShownSliders (*child, sliders);
+}
+
+/** Presses, drags and double-clicks each slider with the right button, each
+    set away from its default and its middle first, where a press or a
+    double click would put it; every value stays, and the host hears of no
+    change at all. */
+void expectTheRightButtonChangesNothing (const std::vector<juce::Slider*>& sliders, juce::AudioProcessor& processor)
+{
+    for (auto* slider : sliders)
+        slider->setValue (slider->proportionOfLengthToValue (0.37), juce::sendNotificationSync);
+
+    test::ParameterGestureCounts gestures;
+    processor.addListener (&gestures);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        auto& slider = *sliders[i];
+        SCOPED_TRACE (testing::Message() << "slider " << i << " of " << slider.getParentComponent()->getName());
+        const auto before = slider.getValue();
+        const auto centre = slider.getLocalBounds().toFloat().getCentre();
+
+        test::UserInput::pause (1000);
+        test::UserInput::click (slider, centre, right);
+        EXPECT_EQ (slider.getValue(), before) << "click";
+
+        test::UserInput::pause (1000);
+        test::UserInput::drag (slider, centre, centre.translated (-0.4f * (float) slider.getWidth(), -60.0f), 8, right);
+        EXPECT_EQ (slider.getValue(), before) << "drag";
+
+        test::UserInput::pause (1000);
+        test::UserInput::doubleClick (slider, centre, right);
+        EXPECT_EQ (slider.getValue(), before) << "double click";
+    }
+
+    processor.removeListener (&gestures);
+    EXPECT_TRUE (gestures.begun.empty());
+}
+
+// No menu opens on a right click, so it must leave every value as it is:
+// the window's knobs and sliders and a settings panel's knobs alike.
+TEST (RuvelloAudioProcessorEditor, TheRightButtonChangesNoSliderOrKnob)
+{
+    EditorFixture f;
+    f.setValue ("mode", 3.0f);
+    auto& e = f.openEditor();
+    f.showOnDesktop();
+
+    {
+        SCOPED_TRACE ("the window");
+        std::vector<juce::Slider*> sliders;
+        collectShownSliders (e, sliders);
+        ASSERT_GE (sliders.size(), 14u);
+        expectTheRightButtonChangesNothing (sliders, *f.processor);
+
+        // Not for want of input reaching them: the left button moves one.
+        auto& mix = e.mixKnob.mainSlider;
+        test::UserInput::pause (1000);
+        test::UserInput::click (mix, { 0.9f * (float) mix.getWidth(), 0.5f * (float) mix.getHeight() });
+        EXPECT_GT (f.parameter ("mix").getValue(), 0.8f);
+    }
+
+    {
+        SCOPED_TRACE ("a settings panel");
+        ASSERT_NE (e.gateKnob.settingsButton.onClick, nullptr);
+        e.gateKnob.settingsButton.onClick();
+        ASSERT_EQ (e.callOuts.size(), 1u);
+        std::vector<juce::Slider*> sliders;
+        collectShownSliders (e.callOuts.front()->box, sliders);
+        ASSERT_FALSE (sliders.empty());
+        expectTheRightButtonChangesNothing (sliders, *f.processor);
+
+        auto& knob = *sliders.front();
+        const auto before = knob.getValue();
+        const auto centre = knob.getLocalBounds().toFloat().getCentre();
+        test::UserInput::pause (1000);
+        test::UserInput::drag (knob, centre, centre.translated (0.0f, -60.0f));
+        EXPECT_GT (knob.getValue(), before);
+    }
+}
+
 } // namespace
 } // namespace ruvello
