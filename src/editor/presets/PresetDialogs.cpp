@@ -8,10 +8,14 @@ namespace ruvello::editor
 
 namespace
 {
+    /** Return and Escape are not the buttons' shortcuts: the dialog's
+        keyboard model decides when they answer. */
     void addConfirmAndCancel (PresetAlertWindow& dialog, const juce::String& confirm)
     {
-        dialog.addButton (confirm, 1, juce::KeyPress (juce::KeyPress::returnKey));
-        dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        dialog.addButton (confirm, 1);
+        dialog.addButton ("Cancel", 0);
+        dialog.getKeyboardModel().attach (dialog.getTextEditor (PresetAlertWindow::nameFieldName),
+                                          PresetAlertWindow::findButton (dialog, confirm));
     }
 } // namespace
 

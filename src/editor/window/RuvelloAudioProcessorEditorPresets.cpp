@@ -1,5 +1,6 @@
 #include "editor/window/RuvelloAudioProcessorEditor.h"
 
+#include "editor/desktop/DialogWindowState.h"
 #include "editor/presets/DialogPlacement.h"
 #include "editor/presets/PresetActions.h"
 #include "editor/presets/PresetAlertWindow.h"
@@ -25,6 +26,14 @@ namespace
 
         dialog->getProperties().set (propertyKeys::presetDialogComplete, true);
         dialog->setVisible (false);
+    }
+
+    /** Before the dialog maps: window managers bring a modal transient, with
+        the focus, above the window it blocks when the user comes back there. */
+    void markDialogModal (const juce::Component& dialog)
+    {
+        if (auto* peer = dialog.getPeer())
+            markWindowAsModalDialog (*peer);
     }
 } // namespace
 
@@ -203,6 +212,7 @@ void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& init
     auto* shown = dialog.get();
     presetDialogs.push_back (std::move (dialog));
     placeDialogOverEditor (*shown, *this);
+    markDialogModal (*shown);
 
     // Entering the modal state shows the dialog; its focus order hands the
     // focus to the name field whenever its window gains it.
@@ -259,6 +269,7 @@ void RuvelloAudioProcessorEditor::showDeletePresetDialog (const juce::String& id
     auto* shown = dialog.get();
     presetDialogs.push_back (std::move (dialog));
     placeDialogOverEditor (*shown, *this);
+    markDialogModal (*shown);
 
     shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, userId] (int result)
                                                                        { finishDeletePresetDialog (safeEditor, safeDialog, userId, result); }),
