@@ -30,6 +30,11 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
 
         stylePresetNameField (*field);
 
+        // The field echoes its initial text back to itself through its value
+        // by a posted message, which came after the first keys typed once the
+        // dialog showed and put the suggestion back over them. It is sent now.
+        field->getTextValue().getValueSource().sendChangeMessage (true);
+
         // The field takes the focus whenever the dialog's window gains it
         // (the dialog's focus order), never here: nothing is on the screen yet.
     }

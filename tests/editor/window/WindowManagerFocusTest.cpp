@@ -105,6 +105,20 @@ public:
         return f.editor();
     }
 
+    /** The editor on the screen with a My preset "Base" saved and selected,
+        so the save dialog suggests "Base Edit"; null when that failed. */
+    RuvelloAudioProcessorEditor* showEditorWithBaseSelected()
+    {
+        juce::String baseId;
+
+        if (! library().saveUserPreset ("Base", baseId).wasOk())
+            return nullptr;
+
+        auto& e = showEditor();
+        e.refreshPresetSelection();
+        return settle() ? &e : nullptr;
+    }
+
     XWindowId editorWindow() { return test::RealInput::windowOf (f.editor()); }
 
     /** The window manager (when one runs), then JUCE, has handled what
@@ -878,11 +892,9 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
 
 TEST_P (DesktopWindows, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggestion)
 {
-    juce::String baseId;
-    ASSERT_TRUE (library().saveUserPreset ("Base", baseId).wasOk());
-    auto& e = showEditor();
-    e.refreshPresetSelection();
-    ASSERT_TRUE (settle());
+    auto* shown = showEditorWithBaseSelected();
+    ASSERT_NE (shown, nullptr);
+    auto& e = *shown;
 
     click (e.savePresetButton);
 
@@ -904,6 +916,77 @@ TEST_P (DesktopWindows, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggesti
     auto names = userPresetNames();
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (" | "), "Base | abcdefghijklmnop");
+}
+
+// The keys are sent a set time after the click, as a quick user types; the
+// verdict depends on no time at all: every letter lands in the field in order
+// however late the dialog's window shows or takes the focus.
+TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
+{
+    auto* shown = showEditorWithBaseSelected();
+    ASSERT_NE (shown, nullptr);
+    auto& e = *shown;
+
+    struct Case
+    {
+        const char* name;
+        int startMs;          // after the click; -1: once the dialog's window is mapped
+        const char* typed;
+    };
+
+    const Case cases[] {
+        { "at once", 0, "avcbqyxuuurivozb" },
+        { "50 ms after the click", 50, "qwertzuiopasdfgh" },
+        { "100 ms after the click", 100, "mnbvcxylkjhgfdsa" },
+        { "from the dialog's map", -1, "plokijuhzgtfrdes" },
+    };
+
+    juce::StringArray expected { "Base" };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        click (e.savePresetButton);
+        auto start = KeysFromAnotherThread::Clock::now() + std::chrono::milliseconds (juce::jmax (0, c.startMs));
+
+        if (c.startMs < 0)
+        {
+            ASSERT_TRUE (test::runMessageLoopUntil ([this]
+                                                    {
+                                                        auto* dialog = openDialog();
+                                                        return dialog != nullptr && x.isViewable (test::RealInput::windowOf (*dialog));
+                                                    }, 10000));
+            start = KeysFromAnotherThread::Clock::now();
+        }
+
+        {
+            // 40 ms apart, while the program opens the dialog.
+            const KeysFromAnotherThread typist (start, KeysFromAnotherThread::lettersOf (c.typed), std::chrono::milliseconds (40));
+            ASSERT_TRUE (test::runMessageLoopUntil ([&typist] { return typist.isDone(); }, 20000));
+        }
+
+        ASSERT_TRUE (waitUntil ([this, &c]
+                                {
+                                    auto* dialog = openDialog();
+                                    return dialog != nullptr
+                                        && dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == c.typed;
+                                }))
+            << "the field holds \""
+            << (openDialog() != nullptr ? openDialog()->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) : juce::String ("(no dialog)"))
+            << "\"";
+
+        auto* dialog = openDialog();
+        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
+        input.pressKey ("Return");
+        ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
+        ASSERT_TRUE (settle());
+
+        expected.add (c.typed);
+        auto names = userPresetNames();
+        names.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (names.joinIntoString (" | "), expected.joinIntoString (" | "));
+    }
 }
 
 // A Return sent 0 to 20 ms after the click on a card's delete button comes
