@@ -745,6 +745,20 @@ editor::PresetMenuRow* openMyPresetsInTheBrowser (DesktopWindows& t, RuvelloAudi
     return browser->getRows().front().get();
 }
 
+/** Opens the delete dialog of the browser's one My preset with real clicks;
+    the dialog once it has the focus, settled, or null. */
+editor::PresetAlertWindow* openDeleteDialogFromTheBrowser (DesktopWindows& t, RuvelloAudioProcessorEditor& e)
+{
+    auto* card = openMyPresetsInTheBrowser (t, e);
+
+    if (card == nullptr)
+        return nullptr;
+
+    t.click (*card, card->getDeleteButtonBounds().getCentre());
+    auto* dialog = t.waitForFocusedDialog();
+    return dialog != nullptr && t.settle() ? dialog : nullptr;
+}
+
 /** How a key reaches a delete dialog that the user cannot see in front with the focus. */
 enum class UnseenDialog
 {
@@ -816,13 +830,8 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
             continue;
 
         SCOPED_TRACE (c.name);
-        auto* card = openMyPresetsInTheBrowser (*this, e);
-        ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
-
-        click (*card, card->getDeleteButtonBounds().getCentre());
-        auto* dialog = waitForFocusedDialog();
+        auto* dialog = openDeleteDialogFromTheBrowser (*this, e);
         ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
-        ASSERT_TRUE (settle());
         const auto dialogWindow = test::RealInput::windowOf (*dialog);
 
         // Its window belongs to the main window, above which a window manager keeps it.
@@ -1062,12 +1071,8 @@ TEST_P (DesktopWindows, ADialogTakingTheFocusFromItsMainWindowComesAboveWhatCove
     juce::String doomedId;
     ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
     auto& e = showEditor();
-    auto* card = openMyPresetsInTheBrowser (*this, e);
-    ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
-    click (*card, card->getDeleteButtonBounds().getCentre());
-    auto* dialog = waitForFocusedDialog();
+    auto* dialog = openDeleteDialogFromTheBrowser (*this, e);
     ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
-    ASSERT_TRUE (settle());
     const auto dialogWindow = test::RealInput::windowOf (*dialog);
     const auto dialogArea = x.getScreenBounds (dialogWindow);
     ASSERT_TRUE (dialogArea.has_value());
