@@ -415,6 +415,42 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
     }
 ")
 
+# A key typed into a window that a modal component blocks reached no one
+# (see getTargetForKeyPress above), so the letters a user typed right after
+# clicking "Save", before the dialog's window had the focus, were lost. Such a key is offered to the
+# modal component's key listeners, with the blocked window's component as its
+# origin: a preset dialog keeps the letters for its field and lets Return and
+# Escape do nothing.
+ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
+    "bool ComponentPeer::handleKeyPress (const KeyPress& keyInfo)
+{
+    bool keyWasUsed = false;
+"
+    "bool ComponentPeer::handleKeyPress (const KeyPress& keyInfo)
+{
+    bool keyWasUsed = false;
+
+    // A key for a window that a modal component blocks: its listeners may keep it.
+    if (getTargetForKeyPress() == nullptr && component.isCurrentlyBlockedByAnotherModalComponent())
+    {
+        if (auto* modal = Component::getCurrentlyModalComponent())
+        {
+            const WeakReference<Component> modalChecker (modal);
+
+            if (auto* modalListeners = modal->keyListeners.get())
+            {
+                for (int i = modalListeners->size(); --i >= 0;)
+                {
+                    if (modalListeners->getUnchecked (i)->keyPressed (keyInfo, &component) || modalChecker == nullptr)
+                        return true;
+
+                    i = jmin (i, modalListeners->size());
+                }
+            }
+        }
+    }
+")
+
 function (ruvello_use_patched_juce)
     ruvello_compile_patched_juce_unit (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
     ruvello_compile_patched_juce_unit (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp)

@@ -18,6 +18,14 @@ inline void dispatchPendingMessages()
     }
 }
 
+/** Runs the message loop until the dialog's window has been seen long
+    enough for Return to answer it, as a user who reads the question first;
+    false when that never came. */
+inline bool waitUntilReturnAnswers (editor::PresetAlertWindow& dialog)
+{
+    return runMessageLoopUntil ([&dialog] { return dialog.getKeyboardModel().mayAnswer(); });
+}
+
 /** A save dialog as the editor builds it: name field, Save and Cancel. */
 inline std::unique_ptr<editor::PresetAlertWindow> makeSaveDialog (const juce::String& initialName)
 {

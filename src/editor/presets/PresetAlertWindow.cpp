@@ -86,6 +86,23 @@ std::unique_ptr<juce::ComponentTraverser> PresetAlertWindow::createKeyboardFocus
     return juce::AlertWindow::createKeyboardFocusTraverser();
 }
 
+bool PresetAlertWindow::keyPressed (const juce::KeyPress& key)
+{
+    return keyboardModel.handleDialogKey (key) || juce::AlertWindow::keyPressed (key);
+}
+
+void PresetAlertWindow::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    juce::AlertWindow::focusOfChildComponentChanged (cause);
+    keyboardModel.focusChanged();
+}
+
+void PresetAlertWindow::broughtToFront()
+{
+    juce::AlertWindow::broughtToFront();
+    keyboardModel.broughtToFront();
+}
+
 void PresetAlertWindow::paint (juce::Graphics& g)
 {
     getSharedLookAndFeel().getImageCache().drawCached (g, getLocalBounds(), roundedCorners ? backgroundKey : backgroundKey + "-square",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/presets/DialogKeyboardModel.h"
 #include "editor/presets/DialogTextComponent.h"
 #include "editor/presets/PresetKeyboardInput.h"
 
@@ -39,6 +40,13 @@ public:
         component that takes the focus whenever the dialog's window gains it:
         the first key typed into a new save dialog replaces the suggested name. */
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    /** Return, Escape and keys that came before the field had the focus, as
+        the dialog's keyboard model decides; the rest as JUCE's alert window. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    void broughtToFront() override;
 
     //==============================================================================
     /** A dialog built while the shared look-and-feel is JUCE's default (the
@@ -91,12 +99,14 @@ public:
     const DialogTextComponent& getMessageText() const noexcept { return messageText; }
     const PresetKeyboardInput& getKeyboardInput() const noexcept { return keyboardInput; }
     PresetKeyboardInput& getKeyboardInput() noexcept { return keyboardInput; }
+    DialogKeyboardModel& getKeyboardModel() noexcept { return keyboardModel; }
 
 private:
     DialogTextComponent titleText;
     DialogTextComponent messageText;
     PresetKeyboardInput keyboardInput;
     bool roundedCorners = true;
+    DialogKeyboardModel keyboardModel { *this };
 
     void placeTexts();
 

@@ -8,10 +8,14 @@ namespace ruvello::editor
 
 namespace
 {
+    /** Return and Escape are not the buttons' shortcuts: the dialog's
+        keyboard model decides when they answer. */
     void addConfirmAndCancel (PresetAlertWindow& dialog, const juce::String& confirm)
     {
-        dialog.addButton (confirm, 1, juce::KeyPress (juce::KeyPress::returnKey));
-        dialog.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        dialog.addButton (confirm, 1);
+        dialog.addButton ("Cancel", 0);
+        dialog.getKeyboardModel().attach (dialog.getTextEditor (PresetAlertWindow::nameFieldName),
+                                          PresetAlertWindow::findButton (dialog, confirm));
     }
 } // namespace
 
@@ -25,6 +29,11 @@ std::unique_ptr<PresetAlertWindow> createSavePresetDialog (const juce::String& i
         field->setInputRestrictions (maxPresetNameLength, {});
 
         stylePresetNameField (*field);
+
+        // The field echoes its initial text back to itself through its value
+        // by a posted message, which came after the first keys typed once the
+        // dialog showed and put the suggestion back over them. It is sent now.
+        field->getTextValue().getValueSource().sendChangeMessage (true);
 
         // The suggestion is selected once, as the dialog opens, so the first
         // key replaces it. Selected again whenever the window gains the focus,

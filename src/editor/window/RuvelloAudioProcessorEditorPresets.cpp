@@ -1,5 +1,6 @@
 #include "editor/window/RuvelloAudioProcessorEditor.h"
 
+#include "editor/desktop/DialogWindowState.h"
 #include "editor/presets/DialogPlacement.h"
 #include "editor/presets/PresetActions.h"
 #include "editor/presets/PresetAlertWindow.h"
@@ -36,6 +37,14 @@ namespace
             editorPeer->grabFocus();
 
         dialog->setVisible (false);
+    }
+
+    /** Before the dialog maps: window managers bring a modal transient, with
+        the focus, above the window it blocks when the user comes back there. */
+    void markDialogModal (const juce::Component& dialog)
+    {
+        if (auto* peer = dialog.getPeer())
+            markWindowAsModalDialog (*peer);
     }
 } // namespace
 
@@ -218,6 +227,7 @@ void RuvelloAudioProcessorEditor::showPresetDialog (std::unique_ptr<juce::Compon
     auto* shown = dialog.get();
     presetDialogs.push_back (std::move (dialog));
     placeDialogOverEditor (*shown, *this);
+    markDialogModal (*shown);
 
     // Entering the modal state shows the dialog.
     shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, finish = std::move (finish)] (int result)

@@ -263,7 +263,7 @@ namespace
         EXPECT_FALSE (button->isEnabled());
     }
 
-    TEST (PresetAlertWindow, ShortcutKeysEndTheModalStateWithTheirButtonsResult)
+    TEST (PresetAlertWindow, ReturnAndEscapeEndTheModalStateWithTheirButtonsResult)
     {
         struct Case
         {
@@ -285,6 +285,7 @@ namespace
             dialog->enterModalState (true, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }), false);
 
             ASSERT_NE (dialog->getPeer(), nullptr);
+            ASSERT_TRUE (test::waitUntilReturnAnswers (*dialog));
             dialog->getPeer()->handleKeyPress (c.key);
             test::dispatchPendingMessages();
 

@@ -74,6 +74,13 @@ public:
     void press (juce::Component& dialog, int keyCode)
     {
         ASSERT_NE (dialog.getPeer(), nullptr);
+
+        // A user reads the question before answering it.
+        if (auto* presetDialog = dynamic_cast<PresetAlertWindow*> (&dialog); presetDialog != nullptr && keyCode == juce::KeyPress::returnKey)
+        {
+            ASSERT_TRUE (test::waitUntilReturnAnswers (*presetDialog)) << "the dialog never counted as seen";
+        }
+
         dialog.getPeer()->handleKeyPress (juce::KeyPress (keyCode));
         test::dispatchPendingMessages();
     }

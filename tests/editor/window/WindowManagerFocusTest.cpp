@@ -18,8 +18,13 @@
 #include "support/WindowManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace ruvello
 {
@@ -98,6 +103,20 @@ public:
                             << ", in a frame " << (x.getTopLevelOf (editorWindow()) != editorWindow());
         EXPECT_TRUE (settle());
         return f.editor();
+    }
+
+    /** The editor on the screen with a My preset "Base" saved and selected,
+        so the save dialog suggests "Base Edit"; null when that failed. */
+    RuvelloAudioProcessorEditor* showEditorWithBaseSelected()
+    {
+        juce::String baseId;
+
+        if (! library().saveUserPreset ("Base", baseId).wasOk())
+            return nullptr;
+
+        auto& e = showEditor();
+        e.refreshPresetSelection();
+        return settle() ? &e : nullptr;
     }
 
     XWindowId editorWindow() { return test::RealInput::windowOf (f.editor()); }
@@ -243,6 +262,108 @@ public:
 };
 
 //==============================================================================
+/** Real key presses sent from another thread, through a connection of its
+    own, at set times, while the test's thread runs the program's message
+    loop: the program handles what comes when it comes, as it would for a
+    user typing while it opens a dialog. */
+class KeysFromAnotherThread
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /** Sends each key name of keys, the first at start and the next ones gap apart. */
+    KeysFromAnotherThread (Clock::time_point start, std::vector<std::string> keys, std::chrono::milliseconds gap)
+        : thread ([this, start, keys = std::move (keys), gap]
+                  {
+                      test::TestXConnection own;
+                      test::RealInput input { own };
+                      auto at = start;
+
+                      for (const auto& key : keys)
+                      {
+                          std::this_thread::sleep_until (at);
+                          input.pressKey (key.c_str());
+                          own.sync();
+
+                          if (sentFirst == Clock::time_point())
+                              sentFirst = Clock::now();
+
+                          at += gap;
+                      }
+
+                      done = true;
+                  })
+    {
+    }
+
+    /** Sends the key as soon as window is viewable with the focus, asking
+        the server every millisecond; gives up after 10 s. */
+    KeysFromAnotherThread (XWindowId window, const char* key)
+        : thread ([this, window, key]
+                  {
+                      test::TestXConnection own;
+                      test::RealInput input { own };
+                      const auto giveUp = Clock::now() + std::chrono::seconds (10);
+                      auto asked = Clock::now();
+
+                      for (;;)
+                      {
+                          const auto focus = own.getInputFocus();
+                          const auto ready = own.isViewable (window) && focus != 0 && own.shareTopLevel (focus, window);
+                          const auto now = Clock::now();
+                          longestWait = std::max (longestWait, now - asked);
+                          asked = now;
+
+                          if (ready)
+                              break;
+
+                          if (now > giveUp)
+                          {
+                              done = true;
+                              return;
+                          }
+
+                          std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                      }
+
+                      input.pressKey (key);
+                      own.sync();
+                      longestWait = std::max (longestWait, Clock::now() - asked);
+                      sentFirst = Clock::now();
+                      done = true;
+                  })
+    {
+    }
+
+    ~KeysFromAnotherThread() { thread.join(); }
+
+    /** The longest time between two questions of the window-waiting thread,
+        or between its last question and the key; read once isDone. */
+    Clock::duration getLongestWait() const noexcept { return longestWait; }
+
+    bool isDone() const noexcept { return done; }
+
+    /** When the first key left; read once isDone. */
+    Clock::time_point getFirstSent() const noexcept { return sentFirst; }
+
+    /** The keys that type text (letters only). */
+    static std::vector<std::string> lettersOf (const juce::String& text)
+    {
+        std::vector<std::string> keys;
+
+        for (auto c : text)
+            keys.push_back (juce::String::charToString (c).toStdString());
+
+        return keys;
+    }
+
+private:
+    std::atomic<bool> done { false };
+    Clock::time_point sentFirst;
+    Clock::duration longestWait {};
+    std::thread thread;
+};
+
 TEST_P (DesktopWindows, ADeleteDialogOverTheBrowserStaysInFrontWhenTheWindowBehindIsClicked)
 {
     juce::String doomedId;
@@ -655,6 +776,7 @@ TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesk
 
         ASSERT_EQ (openDialog(), dialog);
         ASSERT_TRUE (waitUntil ([&] { return hasFocus (test::RealInput::windowOf (*dialog)); }));
+        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
         input.pressKey ("Return");
         ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
         EXPECT_TRUE (userPresetNames().contains (keptName));
@@ -712,6 +834,20 @@ editor::PresetMenuRow* openMyPresetsInTheBrowser (DesktopWindows& t, RuvelloAudi
     return browser->getRows().front().get();
 }
 
+/** Opens the delete dialog of the browser's one My preset with real clicks;
+    the dialog once it has the focus, settled, or null. */
+editor::PresetAlertWindow* openDeleteDialogFromTheBrowser (DesktopWindows& t, RuvelloAudioProcessorEditor& e)
+{
+    auto* card = openMyPresetsInTheBrowser (t, e);
+
+    if (card == nullptr)
+        return nullptr;
+
+    t.click (*card, card->getDeleteButtonBounds().getCentre());
+    auto* dialog = t.waitForFocusedDialog();
+    return dialog != nullptr && t.settle() ? dialog : nullptr;
+}
+
 /** How a key reaches a delete dialog that the user cannot see in front with the focus. */
 enum class UnseenDialog
 {
@@ -750,6 +886,9 @@ TEST_P (DesktopWindows, AMinimisedSaveDialogKeepsWaitingWithItsName)
     x.requestActivation (dialogWindow);
     ASSERT_TRUE (waitUntil ([&] { return x.isViewable (dialogWindow) && hasFocus (dialogWindow); }))
         << "the dialog did not come back with the focus";
+
+    // Back on the screen, the dialog is read again before Return answers it.
+    ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
     input.pressKey ("Return");
     ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
     EXPECT_TRUE (userPresetNames().contains (keptName)) << userPresetNames().joinIntoString (" | ");
@@ -780,13 +919,8 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
             continue;
 
         SCOPED_TRACE (c.name);
-        auto* card = openMyPresetsInTheBrowser (*this, e);
-        ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
-
-        click (*card, card->getDeleteButtonBounds().getCentre());
-        auto* dialog = waitForFocusedDialog();
+        auto* dialog = openDeleteDialogFromTheBrowser (*this, e);
         ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
-        ASSERT_TRUE (settle());
         const auto dialogWindow = test::RealInput::windowOf (*dialog);
 
         // Its window belongs to the main window, above which a window manager keeps it.
@@ -810,12 +944,30 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
         }
         else if (c.way == UnseenDialog::dialogMinimised)
         {
-            // The focus left on the main window, as openbox may leave it;
-            // the key follows at once.
-            x.sendToRoot (dialogWindow, "WM_CHANGE_STATE", { 3 });   // IconicState
-            ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (dialogWindow); })) << "the dialog was not minimised";
-            x.setInputFocus (editorWindow());
-            input.pressKey ("Return");
+            // Minimised (with the main window, as openbox minimises a
+            // transient's owner too), then the main window activated as a
+            // task bar does: the window manager shows the dialog again with
+            // the focus, and the Return follows the moment it does. Asked
+            // every millisecond, so it leaves well within the 0.3 s that a
+            // dialog must have been seen; a round the machine delayed more
+            // than 100 ms proves nothing and is tried again.
+            bool reachedInTime = false;
+
+            for (int attempt = 0; attempt < 5 && ! reachedInTime; ++attempt)
+            {
+                x.sendToRoot (dialogWindow, "WM_CHANGE_STATE", { 3 });   // IconicState
+                ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (dialogWindow); })) << "the dialog was not minimised";
+                ASSERT_TRUE (settle());
+
+                const KeysFromAnotherThread user (dialogWindow, "Return");
+                x.requestActivation (editorWindow());
+                ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
+                ASSERT_NE (user.getFirstSent(), KeysFromAnotherThread::Clock::time_point())
+                    << "the dialog did not come back with the focus";
+                reachedInTime = user.getLongestWait() < std::chrono::milliseconds (100);
+            }
+
+            EXPECT_TRUE (reachedInTime) << "the machine never sent the key in time";
         }
 
         ASSERT_TRUE (settle());
@@ -838,11 +990,9 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
 
 TEST_P (DesktopWindows, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggestion)
 {
-    juce::String baseId;
-    ASSERT_TRUE (library().saveUserPreset ("Base", baseId).wasOk());
-    auto& e = showEditor();
-    e.refreshPresetSelection();
-    ASSERT_TRUE (settle());
+    auto* shown = showEditorWithBaseSelected();
+    ASSERT_NE (shown, nullptr);
+    auto& e = *shown;
 
     click (e.savePresetButton);
 
@@ -864,6 +1014,168 @@ TEST_P (DesktopWindows, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggesti
     auto names = userPresetNames();
     names.sort (false);
     EXPECT_EQ (names.joinIntoString (" | "), "Base | abcdefghijklmnop");
+}
+
+// The keys are sent a set time after the click, as a quick user types; the
+// verdict depends on no time at all: every letter lands in the field in order
+// however late the dialog's window shows or takes the focus.
+TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
+{
+    auto* shown = showEditorWithBaseSelected();
+    ASSERT_NE (shown, nullptr);
+    auto& e = *shown;
+
+    struct Case
+    {
+        const char* name;
+        int startMs;          // after the click; -1: once the dialog's window is mapped
+        const char* typed;
+    };
+
+    const Case cases[] {
+        { "at once", 0, "avcbqyxuuurivozb" },
+        { "50 ms after the click", 50, "qwertzuiopasdfgh" },
+        { "100 ms after the click", 100, "mnbvcxylkjhgfdsa" },
+        { "from the dialog's map", -1, "plokijuhzgtfrdes" },
+    };
+
+    juce::StringArray expected { "Base" };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        click (e.savePresetButton);
+        auto start = KeysFromAnotherThread::Clock::now() + std::chrono::milliseconds (juce::jmax (0, c.startMs));
+
+        if (c.startMs < 0)
+        {
+            ASSERT_TRUE (test::runMessageLoopUntil ([this]
+                                                    {
+                                                        auto* dialog = openDialog();
+                                                        return dialog != nullptr && x.isViewable (test::RealInput::windowOf (*dialog));
+                                                    }, 10000));
+            start = KeysFromAnotherThread::Clock::now();
+        }
+
+        {
+            // 40 ms apart, while the program opens the dialog.
+            const KeysFromAnotherThread typist (start, KeysFromAnotherThread::lettersOf (c.typed), std::chrono::milliseconds (40));
+            ASSERT_TRUE (test::runMessageLoopUntil ([&typist] { return typist.isDone(); }, 20000));
+        }
+
+        ASSERT_TRUE (waitUntil ([this, &c]
+                                {
+                                    auto* dialog = openDialog();
+                                    return dialog != nullptr
+                                        && dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == c.typed;
+                                }))
+            << "the field holds \""
+            << (openDialog() != nullptr ? openDialog()->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) : juce::String ("(no dialog)"))
+            << "\"";
+
+        auto* dialog = openDialog();
+        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
+        input.pressKey ("Return");
+        ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
+        ASSERT_TRUE (settle());
+
+        expected.add (c.typed);
+        auto names = userPresetNames();
+        names.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (names.joinIntoString (" | "), expected.joinIntoString (" | "));
+    }
+}
+
+// A Return sent 0 to 20 ms after the click on a card's delete button comes
+// before anyone could read the question. The verdict holds whenever the key
+// left within 100 ms of the click: the dialog cannot have been on the screen
+// before the click, so no such Return follows 0.3 s of it being seen. A
+// round whose key left later (a busy machine) is sent again.
+TEST_P (DesktopWindows, AReturnRightAfterTheDeleteClickDeletesNothing)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+    auto& e = showEditor();
+
+    for (const int delayMs : { 0, 10, 20 })
+    {
+        SCOPED_TRACE (juce::String (delayMs) + " ms after the click");
+        bool sentInTime = false;
+
+        for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
+        {
+            auto* card = openMyPresetsInTheBrowser (*this, e);
+            ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
+            const auto deletePixel = input.findOnScreen (*card, card->getDeleteButtonBounds().getCentre());
+            ASSERT_TRUE (deletePixel.has_value());
+
+            const auto clicked = KeysFromAnotherThread::Clock::now();
+            input.click (*deletePixel);
+            x.sync();
+
+            {
+                const KeysFromAnotherThread user (clicked + std::chrono::milliseconds (delayMs), { "Return" }, {});
+                ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
+                sentInTime = user.getFirstSent() - clicked < std::chrono::milliseconds (delayMs + 100);
+            }
+
+            // The program has handled the Return.
+            ASSERT_TRUE (settle());
+
+            if (sentInTime)
+            {
+                ASSERT_TRUE (userPresetNames().contains ("Doomed")) << "Return deleted the preset";
+            }
+
+            auto* dialog = waitForFocusedDialog();
+            ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
+            ASSERT_TRUE (settle());
+
+            // Read, then answered: the dialog still takes its Return.
+            ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
+            input.pressKey ("Return");
+            ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "a Return after reading did nothing";
+            EXPECT_FALSE (userPresetNames().contains ("Doomed"));
+
+            e.closeWhatIsOpenOverTheWindow();
+            ASSERT_TRUE (waitUntil ([&e] { return e.presetSelector.getCurrentCallOut() == nullptr; }));
+            ASSERT_TRUE (settle());
+            ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+        }
+
+        EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
+    }
+}
+
+// With no window manager, nothing raises a window that the program focuses:
+// the main window focused (a click, another program's doing) handed the
+// focus to a dialog that another program's window covered, and Return acted
+// on a question no one could see.
+TEST_P (DesktopWindows, ADialogTakingTheFocusFromItsMainWindowComesAboveWhatCoveredIt)
+{
+    if (windowManager != nullptr)
+        GTEST_SKIP() << "a window manager raises what it focuses";
+
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+    auto& e = showEditor();
+    auto* dialog = openDeleteDialogFromTheBrowser (*this, e);
+    ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    const auto dialogArea = x.getScreenBounds (dialogWindow);
+    ASSERT_TRUE (dialogArea.has_value());
+
+    // Another program's window opens over the dialog, and the main window is focused.
+    test::OtherProgramWindow other (x, dialogArea->getPosition() + juce::Point<int> (10, 10));
+    ASSERT_NE (other.getWindow(), 0u);
+    ASSERT_TRUE (waitUntil ([&] { return isStackedAbove (other.getWindow(), dialogWindow); }));
+    x.setInputFocus (editorWindow());
+    ASSERT_TRUE (waitUntil ([&] { return hasFocus (dialogWindow); })) << "the dialog did not take the focus";
+    ASSERT_TRUE (settle());
+
+    EXPECT_TRUE (isStackedAbove (dialogWindow, other.getWindow())) << "the dialog has the focus under another window";
+    EXPECT_TRUE (userPresetNames().contains ("Doomed"));
 }
 
 TEST_P (DesktopWindows, ADialogOpensCentredOverItsEditorWithinTheScreen)

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "editor/desktop/DialogWindowState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace ruvello::editor
+{
+
+/** How a preset dialog and the keyboard meet: every key that may reach a
+    dialog, whichever window the X server gives it to, is judged here.
+
+    Opening, and later. The characters and editing keys typed once a dialog
+    is open are meant for it: the ones typed into the window it blocks (the
+    user typed before the dialog had the focus, or came back to the window
+    under it) and the ones its window takes before its field has the
+    keyboard focus are held here in order and go into the field as soon as
+    it has the focus, the first replacing the selected suggestion. None is
+    dropped and none acts on the window under the dialog. Return, Escape and
+    Tab typed into another window stay there and do nothing.
+
+    Seen before answered. Return, the only key that confirms, acts only once
+    the dialog's window has been on the screen, uncovered, with the focus,
+    for answerWaitMs, measured from when the window was found so to when the
+    key was pressed, by the X server's clock. The moment is counted afresh whenever the window comes
+    back: mapped again after a minimise, uncovered, raised, focus regained.
+    Once the user has typed into the field since then, Return confirms the
+    name with no wait. A Return typed before the dialog was seen (into
+    another window, or into its window before the field had the focus) never
+    answers. Escape and the Cancel button cancel at once: nothing is lost.
+
+    Coming back, never taking the focus. The window is marked a modal
+    dialog before it maps (window managers then bring it, with the focus,
+    above the window it blocks whenever the user returns there); with no
+    window manager it is raised whenever JUCE brings it to the front, which
+    is also when JUCE focuses it. Nothing here focuses a window by itself.
+    [message thread] */
+class DialogKeyboardModel final : private juce::KeyListener,
+                                  private juce::Timer
+{
+public:
+    /** How long the window must have been seen before Return answers.
+        A person's quickest reaction to something new on the screen takes
+        about a quarter of a second, so a key pressed sooner was on its way
+        before the dialog could be read; a user who reads the question and
+        then presses Return never feels 0.3 s. */
+    static constexpr std::uint32_t answerWaitMs = 300;
+
+    explicit DialogKeyboardModel (juce::AlertWindow& dialog);
+    ~DialogKeyboardModel() override;
+
+    /** Listens to the dialog, its buttons and its field (null for none);
+        confirm is the button Return presses. Call once the controls exist. */
+    void attach (juce::TextEditor* field, juce::Button* confirm);
+
+    /** The dialog's own key handling: Return answers when allowed, Escape
+        cancels, keys that reached the dialog before its field had the focus
+        wait for it. True when the key was used (or dropped on purpose). */
+    bool handleDialogKey (const juce::KeyPress& key);
+
+    /** Called when the keyboard focus moved inside or out of the dialog. */
+    void focusChanged();
+
+    /** Called when JUCE brought the dialog's window to the front. */
+    void broughtToFront();
+
+    /** True while a Return pressed now would answer the dialog. */
+    bool mayAnswer();
+
+    /** Keys held for the field. */
+    int getNumHeldKeys() const noexcept { return heldKeys.size(); }
+
+private:
+    juce::AlertWindow& dialog;
+    juce::Component::SafePointer<juce::TextEditor> field;
+    juce::Component::SafePointer<juce::Button> confirmButton;
+    juce::Array<juce::Component::SafePointer<juce::Button>> buttons;
+    juce::Array<juce::KeyPress> heldKeys;
+    WindowWatch window;
+    /** When the window was last found seen, by the X server's clock. */
+    std::optional<std::uint32_t> seenSince;
+    bool typedSinceSeen = false;
+    bool isReplaying = false;
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    void timerCallback() override;
+
+    /** Brings the seen moment up to date with what the window went through. */
+    void update();
+    bool isSeenNow() const;
+    void restartMoment();
+    void holdForField (const juce::KeyPress& key);
+    void replayHeldKeys();
+    void answerWith (juce::Button& button);
+    /** True when a Return pressed at that server time answers. */
+    bool answersAt (std::optional<std::uint32_t> pressTime) const;
+
+    JUCE_DECLARE_NON_COPYABLE (DialogKeyboardModel)
+};
+
+} // namespace ruvello::editor
