@@ -198,17 +198,30 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 # When a modal component ends, JUCE brings the remaining ones to the front
 # and gives the topmost of them the keyboard focus. A list closing because
 # the user went to another program (or to the host's own window) then took
-# the focus back from it. It is done only while this program has the focus:
-# on Linux Process::isForegroundProcess() is true while one of Ruvello's own
-# windows has the keyboard focus, so in a plug-in it is false while the
-# host's window has it.
+# the focus back from it. It is done only while one of this program's
+# windows has the keyboard focus, as the window system says now (on Linux,
+# the X server), so in a plug-in not while the host's window has it. JUCE's
+# own flag for this (Process::isForegroundProcess) follows the focus events,
+# which come late: the preset browser, closing because the window manager
+# already named another program's window active, brought the delete dialog
+# over that program with the focus before the focus loss was read, and a
+# Return typed there deleted the preset.
 ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
     "            mcm.endModal (this, returnValue);
             mcm.bringModalComponentsToFront();"
     "            mcm.endModal (this, returnValue);
 
             // Never take the focus back from a window the user has gone to.
-            if (Process::isForegroundProcess())
+            const auto aWindowOfOursHasTheFocus = []
+            {
+                for (int i = ComponentPeer::getNumPeers(); --i >= 0;)
+                    if (ComponentPeer::getPeer (i)->isFocused())
+                        return true;
+
+                return false;
+            };
+
+            if (aWindowOfOursHasTheFocus())
                 mcm.bringModalComponentsToFront();")
 
 # Asking the X server about another client's window (a host's window, a

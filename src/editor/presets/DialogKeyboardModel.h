@@ -37,6 +37,9 @@ namespace ruvello::editor
     above the window it blocks whenever the user returns there); with no
     window manager it is raised whenever JUCE brings it to the front, which
     is also when JUCE focuses it. Nothing here focuses a window by itself.
+    What closes under the dialog (the browser, closing once the user has gone
+    to another program) brings it to the front only while the X server says
+    a window of this program has the focus (cmake/PatchedJuce.cmake).
     [message thread] */
 class DialogKeyboardModel final : private juce::KeyListener,
                                   private juce::Timer

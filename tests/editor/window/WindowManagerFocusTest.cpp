@@ -242,6 +242,21 @@ public:
 
     float parameterValue (const char* id) { return f.value (id); }
 
+    /** Cancels the open dialogs and closes the browser, then saves the My
+        preset "Doomed" again if a Return deleted it, so a next round starts
+        as the first did. False when that failed. */
+    bool closeDialogsAndKeepDoomed (RuvelloAudioProcessorEditor& e)
+    {
+        e.cancelOpenPresetDialogs();
+        e.closeWhatIsOpenOverTheWindow();
+
+        if (! waitUntil ([&] { return openDialog() == nullptr && e.presetSelector.getCurrentCallOut() == nullptr; }) || ! settle())
+            return false;
+
+        juce::String doomedId;
+        return userPresetNames().contains ("Doomed") || library().saveUserPreset ("Doomed", doomedId).wasOk();
+    }
+
     /** Runs the message loop until done() holds, for 10 s at most, making
         the window manager and JUCE catch up in each round. Each of them may
         hold back what it was sent, or what it asked for, until it next hears
@@ -976,15 +991,95 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
         EXPECT_TRUE (userPresetNames().contains ("Doomed")) << "Return deleted the preset";
         EXPECT_EQ (openDialog(), dialog) << "the dialog was closed";
 
-        e.cancelOpenPresetDialogs();
-        e.closeWhatIsOpenOverTheWindow();
-        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr && e.presetSelector.getCurrentCallOut() == nullptr; }));
+        ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
+    }
+}
+
+/** Waits until done() holds, asking the X server through the test's own
+    connection every millisecond and running nothing of the program's, so
+    the program hears of nothing meanwhile; 10 s at most. */
+bool waitWithoutTheProgram (const std::function<bool()>& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (! done())
+    {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
+
+// Going to another program with the delete dialog open over the browser:
+// the browser closes, as this program is no longer in front, and nothing may
+// then bring the dialog over the other program or give it the keys. The
+// browser's own check asks the window manager, whose answer comes before the
+// program has read the focus loss from its X connection (always so on a busy
+// machine). Each round closes the browser at that moment: the focus has left,
+// by the X server's word, and the program has handled nothing since.
+TEST_P (DesktopWindows, GoingToAnotherProgramFromTheDeleteDialogOverTheBrowserLeavesItTheFocus)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+    auto& e = showEditor();
+
+    // Beside the editor's window, where no dialog of the editor's opens.
+    const auto editorArea = x.getScreenBounds (x.getTopLevelOf (editorWindow()));
+    ASSERT_TRUE (editorArea.has_value());
+    const test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 });
+    ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+    const auto otherArea = x.getScreenBounds (other.getWindow());
+    ASSERT_TRUE (otherArea.has_value());
+    ASSERT_TRUE (settle());
+
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+        auto* dialog = openDeleteDialogFromTheBrowser (*this, e);
+        ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
+        juce::Component::SafePointer<juce::CallOutBox> browser (e.presetSelector.getCurrentCallOut());
+        ASSERT_TRUE (browser != nullptr && browser->isCurrentlyModal (false)) << "the browser is not open under the dialog";
+        const auto dialogWindow = test::RealInput::windowOf (*dialog);
+
+        // A click on the other program's window, as a user goes there under a
+        // window manager (which then raises and focuses it); with none, its
+        // window is focused.
+        if (windowManager != nullptr)
+            input.click (otherArea->getTopLeft() + juce::Point<int> (10, 10));
+        else
+            x.setInputFocus (other.getWindow());
+
+        ASSERT_TRUE (waitWithoutTheProgram ([&other] { return other.hasFocus(); }))
+            << "the other program did not get the focus";
+
+        // What the browser does when it finds the program no longer in front.
+        browser->exitModalState (0);
+        ASSERT_TRUE (waitUntil ([browser] { return browser == nullptr || ! browser->isVisible(); })) << "the browser stayed open";
+        ASSERT_TRUE (settle());
         ASSERT_TRUE (settle());
 
-        if (! userPresetNames().contains ("Doomed"))
+        EXPECT_TRUE (other.hasFocus()) << "the focus was taken back, by " << x.getInputFocus()
+                                       << " (the dialog's window is " << dialogWindow << ")";
+
+        if (windowManager != nullptr)
         {
-            ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+            EXPECT_TRUE (isStackedAbove (other.getWindow(), dialogWindow)) << "the dialog was raised over the other program";
         }
+
+        // Typed once the user has read what is in front: a dialog that had
+        // taken the focus would by then answer its Return.
+        ASSERT_TRUE (waitUntil ([&] { return ! hasFocus (dialogWindow) || dialog->getKeyboardModel().mayAnswer(); }));
+        input.pressKey ("Return");
+        ASSERT_TRUE (settle());
+        ASSERT_TRUE (settle());
+
+        EXPECT_TRUE (userPresetNames().contains ("Doomed")) << "a Return typed in the other program deleted the preset";
+        EXPECT_EQ (openDialog(), dialog) << "the dialog was closed";
+
+        ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
     }
 }
 
