@@ -413,20 +413,24 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
 # JUCE sets back on its window), and only then does the focus gain arrive; it
 # took the focus from the field for the preset selector, which then heard the
 # typed value and its Return. A component of the window that holds the focus
-# when the gain arrives keeps it. Nothing else changes: the window's last
-# focused component is still the one its focus loss noted (a blocked window
-# without one brings its modal component to the front), and a window that a
-# modal component blocks hands the focus on as before.
+# when the gain arrives keeps it, unless a modal component elsewhere blocks it.
+# Whether it is blocked is asked of the component, not of the window: a
+# label's editor makes the label modal while it is open, which "blocks" the
+# rest of the window but not the editor inside the label. Nothing else
+# changes: the window's last focused component is still the one its focus
+# loss noted (a blocked window without one brings its modal component to the
+# front), and a window that a modal component blocks hands the focus on as
+# before.
 ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
     "void ComponentPeer::handleFocusGain()
 {"
     "void ComponentPeer::handleFocusGain()
 {
-    // Taken meanwhile by a component of this window: it keeps the focus. A
-    // window that a modal component blocks hands the focus on as before.
+    // Taken meanwhile by a component of this window that no modal component
+    // blocks: it keeps the focus. Otherwise the focus is handed on as before.
     if (auto* focused = Component::getCurrentlyFocusedComponent();
         focused != nullptr && (focused == &component || component.isParentOf (focused))
-        && ! component.isCurrentlyBlockedByAnotherModalComponent())
+        && ! focused->isCurrentlyBlockedByAnotherModalComponent())
         return;
 ")
 
