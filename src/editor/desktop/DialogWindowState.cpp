@@ -100,6 +100,19 @@ void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer)
     ::XSync (display, False);
 }
 
+bool isWindowViewable (const juce::ComponentPeer& peer)
+{
+    auto* display = getOwnX11Connection();
+
+    if (display == nullptr || peer.getNativeHandle() == nullptr)
+        return false;
+
+    const ScopedX11ErrorTrap trap (display);
+    ::XWindowAttributes attributes {};
+    return ::XGetWindowAttributes (display, windowOf (peer), &attributes) != 0
+           && ! trap.hasErrorOccurred() && attributes.map_state == IsViewable;
+}
+
 //==============================================================================
 WindowWatch::~WindowWatch()
 {

@@ -24,6 +24,11 @@ bool isWindowManagerRunning();
     window manager: a window manager stacks its frames itself. [message thread] */
 void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer);
 
+/** True when the X server shows the peer's window (it and its ancestors are
+    mapped): what a window manager has taken in and put on the screen.
+    [message thread] */
+bool isWindowViewable (const juce::ComponentPeer& peer);
+
 /** Hears, on the program's own X connection, what happens to a window in
     the X server's own order and time: what takes it from the user's sight
     or keys (it is unmapped, minimised or hidden, loses the keyboard focus,

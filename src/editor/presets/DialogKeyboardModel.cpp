@@ -205,13 +205,43 @@ void DialogKeyboardModel::broughtToFront()
     restartMoment();
 }
 
+void DialogKeyboardModel::setBlockedWindow (juce::Component* windowContent)
+{
+    blockedWindow = windowContent;
+}
+
 void DialogKeyboardModel::timerCallback()
 {
     if (! dialog.isVisible())
         return;
 
+    takeFocusLeftInBlockedWindow();
     update();
     replayHeldKeys();
+}
+
+void DialogKeyboardModel::takeFocusLeftInBlockedWindow()
+{
+    auto* peer = dialog.getPeer();
+    auto* blockedPeer = blockedWindow != nullptr ? blockedWindow->getPeer() : nullptr;
+
+    if (peer == nullptr || blockedPeer == nullptr || ! blockedPeer->isFocused())
+    {
+        focusTakenFromBlockedWindow = false;
+        return;
+    }
+
+    // A dialog the window manager has not put on the screen yet (or that
+    // is minimised) waits; the focus is handed on once per visit.
+    if (focusTakenFromBlockedWindow || ! dialog.isShowing() || peer->isMinimised() || ! isWindowViewable (*peer))
+        return;
+
+    focusTakenFromBlockedWindow = true;
+
+    if (! isWindowManagerRunning())
+        raiseWindowWithoutWindowManager (*peer);
+
+    dialog.toFront (true);
 }
 
 //==============================================================================

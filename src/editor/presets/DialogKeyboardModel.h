@@ -36,10 +36,17 @@ namespace ruvello::editor
     dialog before it maps (window managers then bring it, with the focus,
     above the window it blocks whenever the user returns there); with no
     window manager it is raised whenever JUCE brings it to the front, which
-    is also when JUCE focuses it. Nothing here focuses a window by itself.
-    What closes under the dialog (the browser, closing once the user has gone
-    to another program) brings it to the front only while the X server says
-    a window of this program has the focus (cmake/PatchedJuce.cmake).
+    is also when JUCE focuses it. A window manager can miss: its request to
+    focus a dialog that just mapped may be dated before the focus JUCE set
+    on the editor's window at the click, and X ignores it. So when the X
+    focus is inside the window the dialog blocks (the user is in this
+    program, at that window) while the dialog is on the screen without it,
+    the dialog is brought to the front with the focus, raised first, once
+    each time the focus comes to that window. Nothing here takes the focus
+    from another window. What closes under the dialog (the browser, closing
+    once the user has gone to another program) brings it to the front only
+    while the X server says a window of this program has the focus
+    (cmake/PatchedJuce.cmake).
     [message thread] */
 class DialogKeyboardModel final : private juce::KeyListener,
                                   private juce::Timer
@@ -58,6 +65,10 @@ public:
     /** Listens to the dialog, its buttons and its field (null for none);
         confirm is the button Return presses. Call once the controls exist. */
     void attach (juce::TextEditor* field, juce::Button* confirm);
+
+    /** The component whose window the dialog blocks (the editor): the
+        dialog takes the focus left inside that window. Null for none. */
+    void setBlockedWindow (juce::Component* windowContent);
 
     /** The dialog's own key handling: Return answers when allowed, Escape
         cancels, keys that reached the dialog before its field had the focus
@@ -81,6 +92,9 @@ private:
     juce::Component::SafePointer<juce::TextEditor> field;
     juce::Component::SafePointer<juce::Button> confirmButton;
     juce::Array<juce::Component::SafePointer<juce::Button>> buttons;
+    juce::Component::SafePointer<juce::Component> blockedWindow;
+    /** The focus that came to the blocked window was handed on already. */
+    bool focusTakenFromBlockedWindow = false;
     juce::Array<juce::KeyPress> heldKeys;
     WindowWatch window;
     /** When the window was last found seen, by the X server's clock. */
@@ -91,6 +105,9 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void timerCallback() override;
 
+    /** Brings the dialog, raised and focused, in front of the window it
+        blocks when the X focus is inside that window. */
+    void takeFocusLeftInBlockedWindow();
     /** Brings the seen moment up to date with what the window went through. */
     void update();
     bool isSeenNow() const;

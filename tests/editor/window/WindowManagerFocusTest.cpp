@@ -1273,6 +1273,33 @@ TEST_P (DesktopWindows, ADialogTakingTheFocusFromItsMainWindowComesAboveWhatCove
     EXPECT_TRUE (userPresetNames().contains ("Doomed"));
 }
 
+// A window manager focuses a dialog that maps, but its request may be dated
+// before the focus JUCE put on the editor's window at the click, and X then
+// ignores it: the focus stays in the window the dialog blocks. The dialog
+// takes it from there, as it does whenever the focus comes back to that window.
+TEST_P (DesktopWindows, TheFocusLeftInTheWindowASaveDialogBlocksGoesToTheDialog)
+{
+    auto& e = showEditor();
+    click (e.savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    ASSERT_TRUE (settle());
+
+    // As if the window manager's focus had been refused.
+    x.setInputFocus (editorWindow());
+    ASSERT_TRUE (waitUntil ([&] { return hasFocus (dialogWindow); }))
+        << "the focus stayed in the window the dialog blocks";
+
+    input.typeText ("Taken Back");
+    ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == "Taken Back"; }))
+        << "the name field holds \"" << dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) << "\"";
+
+    input.pressKey ("Return");
+    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
+    EXPECT_TRUE (userPresetNames().contains ("Taken Back")) << userPresetNames().joinIntoString (" | ");
+}
+
 TEST_P (DesktopWindows, ADialogOpensCentredOverItsEditorWithinTheScreen)
 {
     auto& e = showEditor();
