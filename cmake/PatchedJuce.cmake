@@ -413,20 +413,23 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
 # JUCE sets back on its window), and only then does the focus gain arrive; it
 # took the focus from the field for the preset selector, which then heard the
 # typed value and its Return. A component of the window that holds the focus
-# when the gain arrives keeps it. Nothing else changes: the window's last
-# focused component is still the one its focus loss noted (a blocked window
-# without one brings its modal component to the front), and a window that a
-# modal component blocks hands the focus on as before.
+# when the gain arrives keeps it, unless a modal component blocks it. What
+# counts is the focused component, not the window: a label is modal while its
+# field is open, which blocks the rest of its window but not the field inside
+# it. Nothing else changes: the window's last focused component is still the
+# one its focus loss noted (a blocked window without one brings its modal
+# component to the front), and a focused component that a modal component
+# blocks hands the focus on as before.
 ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
     "void ComponentPeer::handleFocusGain()
 {"
     "void ComponentPeer::handleFocusGain()
 {
-    // Taken meanwhile by a component of this window: it keeps the focus. A
-    // window that a modal component blocks hands the focus on as before.
+    // Taken meanwhile by a component of this window that no modal component
+    // blocks (a label's open field, inside the modal label): it keeps the focus.
     if (auto* focused = Component::getCurrentlyFocusedComponent();
         focused != nullptr && (focused == &component || component.isParentOf (focused))
-        && ! component.isCurrentlyBlockedByAnotherModalComponent())
+        && ! focused->isCurrentlyBlockedByAnotherModalComponent())
         return;
 ")
 

@@ -18,17 +18,23 @@ namespace
 {
 
 /** A window with a control that takes the focus (as the preset selector
-    does) and a text field below it (as a knob's value field). */
+    does), a text field below it, and a label that opens a field of its own
+    on a click (as a knob's value label does; the label is modal while its
+    field is open). */
 struct SelectorAndFieldWindow
 {
     SelectorAndFieldWindow()
     {
         selector.setWantsKeyboardFocus (true);
+        label.setEditable (true, true, false);
+        label.setText ("90", juce::dontSendNotification);
         content.addAndMakeVisible (selector);
         content.addAndMakeVisible (field);
+        content.addAndMakeVisible (label);
         selector.setBounds (10, 10, 200, 30);
         field.setBounds (10, 60, 200, 30);
-        content.setBounds (40, 40, 220, 100);
+        label.setBounds (10, 110, 200, 30);
+        content.setBounds (40, 40, 220, 150);
         content.setOpaque (true);
         content.addToDesktop (0);
         content.setVisible (true);
@@ -39,9 +45,25 @@ struct SelectorAndFieldWindow
     juce::Component content;
     juce::Component selector;
     juce::TextEditor field;
+    juce::Label label;
 };
 
-TEST (JuceFocusGain, AFieldClickedWhileItsWindowHadLostTheFocusKeepsTheFocusAndTheTypedKeys)
+/** What the user clicks, and the field that click opens or is. */
+struct ClickedField
+{
+    const char* name;
+    juce::Component& (*clicked) (SelectorAndFieldWindow&);
+    juce::TextEditor* (*field) (SelectorAndFieldWindow&);
+};
+
+const ClickedField clickedFields[] {
+    { "a text field", [] (SelectorAndFieldWindow& w) -> juce::Component& { return w.field; },
+      [] (SelectorAndFieldWindow& w) -> juce::TextEditor* { return &w.field; } },
+    { "a label's field, the label modal", [] (SelectorAndFieldWindow& w) -> juce::Component& { return w.label; },
+      [] (SelectorAndFieldWindow& w) { return w.label.getCurrentTextEditor(); } },
+};
+
+void typeIntoAFieldClickedWhileItsWindowHadLostTheFocus (const ClickedField& clickedField)
 {
     test::TestXConnection x;
     ASSERT_TRUE (x.isOpen());
@@ -72,19 +94,39 @@ TEST (JuceFocusGain, AFieldClickedWhileItsWindowHadLostTheFocusKeepsTheFocusAndT
 
     // A click on the field gives it the focus before the window hears that
     // it has the focus again; then the window hears of it.
-    const auto fieldCentre = input.findCentreOnScreen (window.field);
+    const auto fieldCentre = input.findCentreOnScreen (clickedField.clicked (window));
     ASSERT_TRUE (fieldCentre.has_value());
     input.click (*fieldCentre);
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return window.field.hasKeyboardFocus (false); }));
+    const auto fieldHasTheFocus = [&]
+    {
+        auto* field = clickedField.field (window);
+        return field != nullptr && field->hasKeyboardFocus (false);
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil (fieldHasTheFocus))
+        << "the field never had the focus; the selector has it: " << window.selector.hasKeyboardFocus (false);
     ASSERT_TRUE (barrier.wait());
 
-    EXPECT_TRUE (window.field.hasKeyboardFocus (false)) << "the focus gain gave the focus back to the selector";
+    EXPECT_TRUE (fieldHasTheFocus()) << "the focus gain gave the focus back to the selector";
 
+    // The field's whole text is selected as it opens, or empty: the typed
+    // value replaces it.
+    auto* field = clickedField.field (window);
+    ASSERT_NE (field, nullptr);
+    field->selectAll();
     input.typeText ("55");
     ASSERT_TRUE (barrier.wait());
-    EXPECT_EQ (window.field.getText(), "55");
+    EXPECT_EQ (field->getText(), "55");
 
     x.destroyWindow (elsewhere);
+}
+
+TEST (JuceFocusGain, AFieldClickedWhileItsWindowHadLostTheFocusKeepsTheFocusAndTheTypedKeys)
+{
+    for (const auto& clickedField : clickedFields)
+    {
+        SCOPED_TRACE (clickedField.name);
+        typeIntoAFieldClickedWhileItsWindowHadLostTheFocus (clickedField);
+    }
 }
 
 } // namespace
