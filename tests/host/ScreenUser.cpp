@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace ruvello::test
 {
@@ -271,6 +272,61 @@ unsigned long ScreenUser::findTransientOwner (unsigned long window) const
     const editor::ScopedX11ErrorTrap trap (d);
     Window owner = None;
     return XGetTransientForHint (d, window, &owner) != 0 ? owner : 0;
+}
+
+std::string ScreenUser::describeInputFocus (const std::vector<std::pair<unsigned long, std::string>>& knownWindows) const
+{
+    if (display == nullptr)
+        return "no X connection";
+
+    auto* d = asDisplay (display);
+    const editor::ScopedX11ErrorTrap trap (d);
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (d, &focus, &revertTo);
+
+    if (focus == None)
+        return "the X focus is on no window (None)";
+
+    if (focus == PointerRoot)
+        return "the X focus follows the pointer (PointerRoot)";
+
+    if (focus == DefaultRootWindow (d))
+        return "the X focus is on the root window";
+
+    std::ostringstream out;
+    out << "the X focus is on window 0x" << std::hex << focus << std::dec;
+
+    const auto chain = ruvello::editor::getWindowAndAncestors (d, focus);
+
+    for (const auto& [window, name] : knownWindows)
+    {
+        if (window == focus)
+            return out.str() + ", " + name;
+
+        if (std::find (chain.begin(), chain.end(), window) != chain.end())
+            return out.str() + ", inside " + name;
+    }
+
+    // Unknown to the caller: its title says what it is, or the window it holds.
+    for (const auto window : chain)
+    {
+        for (const auto property : { static_cast<Atom> (XA_WM_NAME), XInternAtom (d, "_NET_WM_NAME", True) })
+        {
+            if (property == None)
+                continue;
+
+            if (const auto title = readTextProperty (d, window, property); ! title.empty())
+                return out.str() + (window == focus ? "" : ", inside a window") + " titled \"" + title + "\"";
+        }
+    }
+
+    for (const auto child : queryTree (d, focus).children)
+        for (const auto& [window, name] : knownWindows)
+            if (child == window)
+                return out.str() + ", a frame holding " + name;
+
+    return out.str() + ", a window the test does not know";
 }
 
 } // namespace ruvello::test

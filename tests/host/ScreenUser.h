@@ -64,6 +64,11 @@ public:
     /** The window named by the window's WM_TRANSIENT_FOR; 0 without one. */
     unsigned long findTransientOwner (unsigned long window) const;
 
+    /** Says where the X input focus is, for a failure message: on which
+        window, and how that window relates to the given ones (a window, or
+        a window inside it, named by what it is to the test). */
+    std::string describeInputFocus (const std::vector<std::pair<unsigned long, std::string>>& knownWindows) const;
+
     ScreenUser (const ScreenUser&) = delete;
     ScreenUser& operator= (const ScreenUser&) = delete;
 

@@ -8,6 +8,7 @@
 #include "ScreenUser.h"
 #include "WindowPixels.h"
 #include "editor/window/EditorLayout.h"
+#include "editor/window/EditorTables.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestXConnection.h"
 #include "support/WindowManager.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -532,6 +535,9 @@ namespace
             show with the keyboard focus; its window, or 0 when none did. */
         unsigned long clickForDialog (const EditorWindow& window, juce::Point<int> inView, const char* title) const
         {
+            const auto host = window.getNativeWindow();
+            const auto wasViewable = user.isViewable (host);
+            const auto clickedAt = user.findPosition (host);
             click (window, inView);
             unsigned long dialog = 0;
             const auto shown = pumpHostMessagesUntil ([&]
@@ -539,7 +545,46 @@ namespace
                                                           dialog = user.findShownWindow (title);
                                                           return dialog != 0 && user.hasInputFocus (dialog);
                                                       });
-            return shown ? dialog : 0;
+
+            if (shown)
+                return dialog;
+
+            // Which part failed: the click's aim, the dialog, or its focus.
+            auto failure = testing::Message() << "after the click on the view, ";
+
+            if (dialog == 0)
+                failure << "no window titled \"" << title << "\" showed; ";
+            else
+                failure << "the dialog showed, but its window has not the X focus; ";
+
+            failure << describeInputFocus (window, dialog);
+
+            if (! wasViewable)
+                failure << "; the host's window was not viewable at the click";
+
+            if (const auto now = user.findPosition (host); now != clickedAt)
+                failure << "; the host's window moved from " << describePosition (clickedAt) << " at the click to "
+                        << describePosition (now);
+
+            ADD_FAILURE() << failure;
+            return 0;
+        }
+
+        /** Where the X focus is, with the host's window and a dialog named. */
+        std::string describeInputFocus (const EditorWindow& window, unsigned long dialog = 0) const
+        {
+            std::vector<std::pair<unsigned long, std::string>> known { { window.getNativeWindow(), "the host's window" } };
+
+            if (dialog != 0)
+                known.insert (known.begin(), { dialog, "the dialog's window" });
+
+            return user.describeInputFocus (known);
+        }
+
+        static std::string describePosition (const std::optional<std::pair<int, int>>& position)
+        {
+            return position.has_value() ? "(" + std::to_string (position->first) + ", " + std::to_string (position->second) + ")"
+                                        : "nowhere";
         }
 
         unsigned long clickSaveForDialog (const EditorWindow& window) const
@@ -909,7 +954,8 @@ TEST_F (Vst3HostWithUser, AnOpenSaveDialogOutlivesMinimisingAndOtherDesktopsButN
 
     // Back in the dialog, the user saves the name typed before.
     x.requestActivation (dialog);
-    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return user.hasInputFocus (dialog); })) << "the dialog did not take the focus back";
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return user.hasInputFocus (dialog); }))
+        << "the dialog did not take the focus back: " << describeInputFocus (*window, dialog);
 
     // A dialog that has just come back takes no Return until it has been
     // seen a moment; a user who pressed too soon presses again.
@@ -919,7 +965,7 @@ TEST_F (Vst3HostWithUser, AnOpenSaveDialogOutlivesMinimisingAndOtherDesktopsButN
         pumpHostMessages (500);
     }
 
-    ASSERT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "Return left the dialog open";
+    ASSERT_TRUE (waitUntilNoDialog (saveDialogTitle)) << "Return left the dialog open; " << describeInputFocus (*window, dialog);
     ASSERT_TRUE (pumpHostMessagesUntil ([&] { return countPresetFiles() == 1; })) << "Return saved no preset";
     const auto saved = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                            .getChildFile (".config/Quillfen/Ruvello/Presets")
@@ -950,6 +996,83 @@ TEST_F (Vst3HostWithUser, AnOpenSaveDialogOutlivesMinimisingAndOtherDesktopsButN
             ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed again";
         }
     }
+}
+
+namespace
+{
+    /** A point on GATE's value label: GATE is the first knob of the effects
+        panel's first page, and its value label fills the right of the knob's
+        header row, at least 54 units wide and 22 high. */
+    juce::Point<int> findGateValueLabel (int width, int height)
+    {
+        using namespace ruvello::editor;
+        const auto& firstPage = effectPageKnobCodes[0];
+        const auto numKnobs = (int) std::count_if (firstPage.begin(), firstPage.end(), [] (int code) { return code != noKnob; });
+        const auto layout = computeEditorLayout (width, height);
+        const auto knob = layoutEffectColumns (layout.lowerPanel, layout.factors, numKnobs).knobs[0];
+        const auto s = layout.factors.scale;
+        return { knob.getRight() - juce::roundToInt (20.0f * s), knob.getY() + juce::roundToInt (12.0f * s) };
+    }
+}
+
+// In a host under a window manager, each click on the view first puts the X
+// focus on the host's window, and the view takes it back while it handles the
+// click; it hears of that focus gain only after the click has opened a knob's
+// value field. The gain must leave the keyboard focus with the field, not give
+// it back to the preset selector, which had it before: the typed value is
+// kept, and its Return does not open the preset browser. The click is as fast
+// as xdotool's, press and release at once.
+TEST_F (Vst3HostWithUser, AValueTypedIntoAKnobsFieldAfterUsingThePresetSelectorUnderAWindowManagerIsKept)
+{
+    const ruvello::test::TestXConnection x;
+    ruvello::test::WindowManager openbox (x);
+    ASSERT_TRUE (openbox.isRunning()) << "openbox did not start";
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* gate = findParameter (*plugin, "Gate");
+    ASSERT_NE (gate, nullptr);
+    const auto gatePercent = [gate] { return 5.0f + 95.0f * gate->getValue(); };
+
+    EditorWindow window (*plugin, {}, 0);
+    ASSERT_NE (window.getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
+    const auto host = window.getNativeWindow();
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return readWindowState (x, host) == 1; })) << "openbox does not manage the host's window";
+
+    // A preset chosen in the preset selector's list: the selector keeps the
+    // keyboard focus. The browser is seen by its left margin, where the view
+    // shows only its background, whatever the preset; the selector's
+    // tooltip, right of the pointer, leaves it alone.
+    const auto selector = findInView (window, Placed::presetSelector);
+    const PresetBrowserPlaces browser (selector);
+    const juce::Rectangle<int> browserMargin { browser.header.getX() - 8, browser.header.getY(), 6, 40 };
+    const auto closedBrowser = readView (pixels, window, browserMargin);
+    ASSERT_TRUE (clickUntilChanged (window, selector.getCentre(), browserMargin)) << "a click on the preset selector opened no browser";
+    const auto secondCard = browser.firstCard.translated (0, browser.firstCard.getHeight());
+    click (window, { secondCard.getX() + 40, secondCard.getCentreY() });
+    ASSERT_TRUE (pumpHostMessagesUntil ([&] { return readView (pixels, window, browserMargin) == closedBrowser; }))
+        << "choosing a preset left the browser open";
+    ASSERT_GT (std::abs (gatePercent() - 55.0f), 1.0f) << "GATE already reads 55 %";
+
+    // Openbox has handled that click, and the view has the X focus again.
+    ASSERT_TRUE (openbox.waitUntilIdle()) << "openbox did not answer";
+    const auto viewHasTheFocus = [&] { return user.hasInputFocus (host) && x.getInputFocus() != host; };
+    ASSERT_TRUE (pumpHostMessagesUntil (viewHasTheFocus)) << "the view has not the X focus: " << describeInputFocus (window);
+
+    const auto* editor = window.getEditor();
+    click (window, findGateValueLabel (editor->getWidth(), editor->getHeight()));
+
+    // The view takes the X focus back while it handles the click: then the
+    // focus gain is queued for it before the keys typed now.
+    ASSERT_TRUE (openbox.waitUntilIdle()) << "openbox did not answer";
+    ASSERT_TRUE (pumpHostMessagesUntil (viewHasTheFocus)) << "after the click, the view has not the X focus: " << describeInputFocus (window);
+    user.type ("55");
+    user.pressKey ("Return");
+
+    EXPECT_TRUE (pumpHostMessagesUntil ([&] { return std::abs (gatePercent() - 55.0f) < 0.01f; }))
+        << "GATE reads " << gatePercent() << " %, not the 55 % typed into its field";
+    EXPECT_EQ (readView (pixels, window, browserMargin), closedBrowser) << "Return opened the preset browser";
 }
 
 //==============================================================================
