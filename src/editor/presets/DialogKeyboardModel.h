@@ -36,7 +36,8 @@ namespace ruvello::editor
     dialog before it maps (window managers then bring it, with the focus,
     above the window it blocks whenever the user returns there); with no
     window manager it is raised whenever JUCE brings it to the front, which
-    is also when JUCE focuses it. Nothing here focuses a window by itself.
+    is also when JUCE focuses it (EditorAlertWindow, for every dialog of an
+    editor). Nothing here focuses a window by itself.
     What closes under the dialog (the browser, closing once the user has gone
     to another program) brings it to the front only while the X server says
     a window of this program has the focus (cmake/PatchedJuce.cmake).
