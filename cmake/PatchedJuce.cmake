@@ -211,18 +211,19 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
             mcm.bringModalComponentsToFront();"
     "            mcm.endModal (this, returnValue);
 
-            // Never take the focus back from a window the user has gone to.
-            const auto aWindowOfOursHasTheFocus = []
+            // Never take the focus back from a window the user has gone to,
+            // nor give it to a modal component that leaves that window alone.
+            const auto windowOfOursWithTheFocus = []() -> Component*
             {
                 for (int i = ComponentPeer::getNumPeers(); --i >= 0;)
-                    if (ComponentPeer::getPeer (i)->isFocused())
-                        return true;
+                    if (auto* peer = ComponentPeer::getPeer (i); peer->isFocused())
+                        return &peer->getComponent();
 
-                return false;
+                return nullptr;
             };
 
-            if (aWindowOfOursHasTheFocus())
-                mcm.bringModalComponentsToFront();")
+            if (auto* focusedWindow = windowOfOursWithTheFocus())
+                bringModalComponentsBlockingToFront (*focusedWindow, true);")
 
 # Asking the X server about another client's window (a host's window, a
 # window manager's frame) while that client destroys it makes the server
@@ -364,6 +365,101 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_ModalComponentMan
             cancel();
     }")
 
+# JUCE judged every component by the modal component opened last, so a
+# dialog of one plug-in instance blocked the editors of every other instance
+# in the process (a host runs them all in one), and a click on any of them
+# brought it to the front over that editor. A modal component may now let
+# input through to what it does not block (Ruvello's dialogs block only their
+# own editor, see EditorAlertWindow): the one that blocks a component is the
+# topmost that would block it alone, walking down past those that let it
+# through; it hears of the input, takes the keys typed into the blocked
+# window, and only the modal components that block a window come to the
+# front for it. JUCE's own modal components let nothing through, so where one
+# is the topmost all stays as it was.
+ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
+    "void Component::exitModalState (int returnValue)
+{"
+    "// The topmost modal component that blocks c, past those that let it through.
+static Component* findModalComponentBlocking (const Component& c)
+{
+    for (int i = 0; i < Component::getNumCurrentlyModalComponents(); ++i)
+    {
+        auto* modal = Component::getCurrentlyModalComponent (i);
+
+        if (modal == nullptr || modal == &c || modal->isParentOf (&c))
+            return nullptr;
+
+        if (! modal->canModalEventBeSentToComponent (&c))
+            return modal;
+    }
+
+    return nullptr;
+}
+
+// ModalComponentManager::bringModalComponentsToFront for the modal components
+// that block c only.
+static void bringModalComponentsBlockingToFront (const Component& c, bool topOneShouldGrabFocus)
+{
+    ComponentPeer* lastOne = nullptr;
+
+    for (int i = 0; i < Component::getNumCurrentlyModalComponents(); ++i)
+    {
+        auto* modal = Component::getCurrentlyModalComponent (i);
+
+        if (modal == nullptr)
+            break;
+
+        if (modal->canModalEventBeSentToComponent (&c))
+            continue;
+
+        if (auto* peer = modal->getPeer(); peer != nullptr && peer != lastOne)
+        {
+            if (lastOne == nullptr)
+            {
+                peer->toFront (topOneShouldGrabFocus);
+
+                if (topOneShouldGrabFocus)
+                    peer->grabFocus();
+            }
+            else
+            {
+                peer->toBehind (lastOne);
+            }
+
+            lastOne = peer;
+        }
+    }
+}
+
+void Component::exitModalState (int returnValue)
+{")
+ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
+    "    return ComponentHelpers::modalWouldBlockComponent (*this, getCurrentlyModalComponent());"
+    "    return findModalComponentBlocking (*this) != nullptr;")
+ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
+    "void Component::internalModalInputAttempt()
+{
+    if (auto* current = getCurrentlyModalComponent())"
+    "void Component::internalModalInputAttempt()
+{
+    if (auto* current = findModalComponentBlocking (*this))")
+ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
+    "    if (auto* cm = getCurrentlyModalComponent())
+        if (cm->getTopLevelComponent() != getTopLevelComponent())
+            ModalComponentManager::getInstance()->bringModalComponentsToFront (false);"
+    "    if (auto* cm = findModalComponentBlocking (*this))
+        if (cm->getTopLevelComponent() != getTopLevelComponent())
+            bringModalComponentsBlockingToFront (*this, false);")
+ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
+    "        if (! component.isCurrentlyBlockedByAnotherModalComponent())
+            component.grabKeyboardFocus();
+        else
+            ModalComponentManager::getInstance()->bringModalComponentsToFront();"
+    "        if (! component.isCurrentlyBlockedByAnotherModalComponent())
+            component.grabKeyboardFocus();
+        else
+            bringModalComponentsBlockingToFront (component, true);")
+
 # Stops the configure when a change was recorded for a file that no changed
 # unit took up: it would otherwise be dropped without a word.
 function (_ruvello_check_every_change_applied)
@@ -392,9 +488,8 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
             c = currentModalComp;
 
     return c;"
-    "    if (c->isCurrentlyBlockedByAnotherModalComponent())
-        if (auto* currentModalComp = Component::getCurrentlyModalComponent())
-            c = currentModalComp;
+    "    if (auto* blockingModal = findModalComponentBlocking (*c))
+        c = blockingModal;
 
     // Only the window the user has in front with the focus acts on a key.
     if (auto* targetPeer = c->getPeer(); targetPeer != nullptr && targetPeer != this
@@ -450,9 +545,9 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
     bool keyWasUsed = false;
 
     // A key for a window that a modal component blocks: its listeners may keep it.
-    if (getTargetForKeyPress() == nullptr && component.isCurrentlyBlockedByAnotherModalComponent())
+    if (getTargetForKeyPress() == nullptr)
     {
-        if (auto* modal = Component::getCurrentlyModalComponent())
+        if (auto* modal = findModalComponentBlocking (component))
         {
             const WeakReference<Component> modalChecker (modal);
 

@@ -1176,3 +1176,101 @@ TEST_F (Vst3HostWithDialogs, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSug
         << "Return saved no preset";
     EXPECT_EQ (readSavedPresetNames (getHome()).joinIntoString (" | "), "abcdefghijklmnop");
 }
+
+//==============================================================================
+// The warning of a failed preset action belongs to its instance's editor.
+namespace
+{
+    constexpr const char* saveWarningTitle = "Preset could not be saved";
+
+    /** A host whose plug-in instances cannot save: a file stands where their
+        preset folder would be made. */
+    class Vst3HostWithFailingSaves : public Vst3HostWithDialogs
+    {
+    protected:
+        void SetUp() override
+        {
+            Vst3HostWithDialogs::SetUp();
+            const auto folder = getHome().getChildFile (".config/Quillfen/Ruvello/Presets");
+            ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+            ASSERT_TRUE (folder.replaceWithText ("not a folder"));
+        }
+
+        /** Saves through the save dialog, which fails: the warning box's
+            window once it shows, or 0. */
+        unsigned long failToSave (const EditorWindow& window) const
+        {
+            // A factory preset chosen, so Save is enabled for the typed name.
+            click (window, findInView (window, Placed::nextPresetButton).getCentre());
+
+            if (clickSaveForDialog (window) == 0)
+            {
+                ADD_FAILURE() << "a click on the save button opened no dialog with the keyboard focus";
+                return 0;
+            }
+
+            user.type ("blocked");
+            user.pressKey ("Return");
+            unsigned long box = 0;
+            pumpHostMessagesUntil ([&] { return (box = user.findShownWindow (saveWarningTitle)) != 0; });
+            return box;
+        }
+    };
+}
+
+// The host deletes the editor while the warning waits: the box goes from the
+// screen with it and leaves no modal state behind, so the next editor of the
+// instance takes clicks.
+TEST_F (Vst3HostWithFailingSaves, TheWarningGoesWithItsDeletedEditorAndBlocksNothingAfter)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto window = std::make_unique<EditorWindow> (*plugin, hostWindowAt);
+    ASSERT_NE (window->getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (*window)) << "the view never showed";
+    ASSERT_NE (failToSave (*window), 0u) << "the failed save showed no warning";
+
+    window.reset();
+    EXPECT_TRUE (waitUntilNoDialog (saveWarningTitle)) << "the warning stayed on the screen without its editor";
+
+    EditorWindow next (*plugin, hostWindowAt);
+    ASSERT_NE (next.getEditor(), nullptr);
+    ASSERT_TRUE (waitUntilShown (next)) << "the next view never showed";
+    EXPECT_NE (clickSaveForDialog (next), 0u) << "the next editor took no click: a modal state outlived the warning";
+}
+
+// Two instances in one host process: the warning open over the first blocks
+// the first only. A click on the second's power button switches it, and a
+// click on the first's brings the warning to the front and switches nothing.
+TEST_F (Vst3HostWithFailingSaves, TheWarningOfOneInstanceBlocksNotTheOther)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    EditorWindow firstWindow (*first, hostWindowAt);
+    EditorWindow secondWindow (*second, { 300, 380 });
+    ASSERT_TRUE (firstWindow.getEditor() != nullptr && secondWindow.getEditor() != nullptr);
+    ASSERT_TRUE (waitUntilShown (firstWindow) && waitUntilShown (secondWindow)) << "a view never showed";
+
+    const auto box = failToSave (firstWindow);
+    ASSERT_NE (box, 0u) << "the failed save showed no warning";
+
+    auto* secondPower = findParameter (*second, "Power");
+    auto* firstPower = findParameter (*first, "Power");
+    ASSERT_TRUE (firstPower != nullptr && secondPower != nullptr);
+
+    const auto secondBefore = secondPower->getValue();
+    click (secondWindow, findInView (secondWindow, Placed::powerButton).getCentre());
+    EXPECT_TRUE (pumpHostMessagesUntil ([&] { return secondPower->getValue() != secondBefore; }))
+        << "the first instance's warning blocked the second instance's editor";
+    EXPECT_NE (user.findShownWindow (saveWarningTitle), 0u) << "a click on the other instance ended the warning";
+
+    const auto firstBefore = firstPower->getValue();
+    click (firstWindow, findInView (firstWindow, Placed::powerButton).getCentre());
+    EXPECT_TRUE (pumpHostMessagesUntil ([&] { return user.hasInputFocus (box); }))
+        << "a click on its blocked editor did not bring the warning to the front with the focus";
+    EXPECT_EQ (firstPower->getValue(), firstBefore) << "the warning let a click through to its own editor";
+
+    user.pressKey ("Escape");
+    EXPECT_TRUE (waitUntilNoDialog (saveWarningTitle)) << "Escape did not close the warning";
+}

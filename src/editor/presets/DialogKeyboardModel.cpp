@@ -197,11 +197,7 @@ void DialogKeyboardModel::focusChanged()
 
 void DialogKeyboardModel::broughtToFront()
 {
-    // JUCE focuses the window it brings to the front; with no window manager
-    // nothing else would raise it, and a covered dialog must not take keys.
-    if (auto* peer = dialog.getPeer(); peer != nullptr && ! isWindowManagerRunning())
-        raiseWindowWithoutWindowManager (*peer);
-
+    // The dialog raised itself first, where no window manager would.
     restartMoment();
 }
 

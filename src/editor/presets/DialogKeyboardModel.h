@@ -36,17 +36,17 @@ namespace ruvello::editor
     dialog before it maps (window managers then bring it, with the focus,
     above the window it blocks whenever the user returns there); with no
     window manager it is raised whenever JUCE brings it to the front, which
-    is also when JUCE focuses it. A window manager can miss: its request to
-    focus a dialog that just mapped may be dated before the focus JUCE set
-    on the editor's window at the click, and X ignores it. So when the X
-    focus is inside the window the dialog blocks (the user is in this
-    program, at that window) while the dialog is on the screen without it,
-    the dialog is brought to the front with the focus, raised first, once
-    each time the focus comes to that window. Nothing here takes the focus
-    from another window. What closes under the dialog (the browser, closing
-    once the user has gone to another program) brings it to the front only
-    while the X server says a window of this program has the focus
-    (cmake/PatchedJuce.cmake).
+    is also when JUCE focuses it (EditorAlertWindow, for every dialog of an
+    editor). A window manager can miss: its request to focus a dialog that
+    just mapped may be dated before the focus JUCE set on the editor's
+    window at the click, and X ignores it. So when the X focus is inside the
+    window the dialog blocks (the user is in this program, at that window)
+    while the dialog is on the screen without it, the dialog is brought to
+    the front with the focus, raised first, once each time the focus comes
+    to that window. Nothing here takes the focus from another window. What
+    closes under the dialog (the browser, closing once the user has gone to
+    another program) brings it to the front only while the X server says a
+    window of this program has the focus (cmake/PatchedJuce.cmake).
     [message thread] */
 class DialogKeyboardModel final : private juce::KeyListener,
                                   private juce::Timer

@@ -31,7 +31,7 @@ namespace
 } // namespace
 
 PresetAlertWindow::PresetAlertWindow (const juce::String& title, const juce::String& message)
-    : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, nullptr),
+    : EditorAlertWindow (title, message, juce::MessageBoxIconType::NoIcon),
       titleText (title, getSharedLookAndFeel().getAlertWindowTitleFont(), titleColour,
                  juce::Justification::centredLeft, 1),
       messageText (message, makeFontOptions (16.875f, "Regular", 0.0f, false), messageColour,
@@ -99,7 +99,7 @@ void PresetAlertWindow::focusOfChildComponentChanged (FocusChangeType cause)
 
 void PresetAlertWindow::broughtToFront()
 {
-    juce::AlertWindow::broughtToFront();
+    EditorAlertWindow::broughtToFront();
     keyboardModel.broughtToFront();
 }
 

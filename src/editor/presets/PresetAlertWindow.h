@@ -2,6 +2,7 @@
 
 #include "editor/presets/DialogKeyboardModel.h"
 #include "editor/presets/DialogTextComponent.h"
+#include "editor/presets/EditorAlertWindow.h"
 #include "editor/presets/PresetKeyboardInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,9 +15,9 @@ namespace ruvello::editor
 /** A JUCE alert window (its own desktop window, buttons, name field, shortcut
     keys and modal handling) that paints and lays itself out in the program's
     style: textured paper, title and message drawn by two text components, a
-    centred row of buttons at the bottom and the name field above them.
-    [message thread] */
-class PresetAlertWindow final : public juce::AlertWindow
+    centred row of buttons at the bottom and the name field above them. Like
+    every dialog of an editor it blocks only that editor. [message thread] */
+class PresetAlertWindow final : public EditorAlertWindow
 {
 public:
     /** Without icon or associated component. Build it while the shared

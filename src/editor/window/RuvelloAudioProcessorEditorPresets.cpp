@@ -2,6 +2,7 @@
 
 #include "editor/desktop/DialogWindowState.h"
 #include "editor/presets/DialogPlacement.h"
+#include "editor/presets/EditorAlertWindow.h"
 #include "editor/presets/PresetActions.h"
 #include "editor/presets/PresetAlertWindow.h"
 #include "editor/presets/PresetDialogs.h"
@@ -226,6 +227,9 @@ void RuvelloAudioProcessorEditor::showPresetDialog (std::unique_ptr<juce::Compon
     juce::Component::SafePointer<juce::Component> safeDialog (dialog.get());
     auto* shown = dialog.get();
     presetDialogs.push_back (std::move (dialog));
+
+    // It blocks this editor only: other instances in the process stay usable.
+    EditorAlertWindow::setEditor (*shown, *this);
     placeDialogOverEditor (*shown, *this);
     markDialogModal (*shown);
 
@@ -310,13 +314,11 @@ void RuvelloAudioProcessorEditor::showPresetWarning (const juce::String& title, 
         return;
     }
 
-    // JUCE's own message box, built as showMessageBoxAsync builds it, but one
-    // of the editor's dialogs: placed over it and tied to its window, ended
-    // with the window and deleted with the editor. So it is given no
-    // component of the editor's to keep.
-    std::unique_ptr<juce::Component> alert (getLookAndFeel().createAlertWindow (title, message, "OK", {}, {},
-                                                                                juce::MessageBoxIconType::WarningIcon,
-                                                                                1, nullptr));
+    // JUCE's own message box, but one of the editor's dialogs: placed over
+    // it and tied to its window, ended with the window and deleted with the
+    // editor, blocking no other editor. So it is given no component of the
+    // editor's to keep.
+    std::unique_ptr<juce::Component> alert (EditorAlertWindow::createWarning (getLookAndFeel(), title, message));
 
     if (alert != nullptr)
         showPresetDialog (std::move (alert), [] (auto editor, auto dialog, int) { markDialogComplete (dialog.getComponent(), editor.getComponent()); });
