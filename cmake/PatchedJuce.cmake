@@ -341,7 +341,11 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 # window (or the user minimises it alone): the next move or resize JUCE heard
 # of then ended the dialog as Cancel and the typed name was lost. A modal
 # component ends only when it, or a component holding it, is hidden or its
-# window goes; a minimised one still waits for the user.
+# window goes; a minimised one still waits for the user. Whether it is
+# minimised is not asked at all: the answer is WM_STATE, read anew on each
+# question, and a window manager that restores the window between two reads
+# (fluxbox sends a move to a window it has just minimised) made "not showing"
+# and "not minimised" both true, and the dialog ended.
 ruvello_change_juce_statement (juce_gui_basics/components/juce_ModalComponentManager.cpp
     "    void componentVisibilityChanged() override
     {
@@ -350,18 +354,15 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_ModalComponentMan
     }"
     "    void componentVisibilityChanged() override
     {
-        // Only minimised, with its window or the window it belongs to: still waiting.
-        const auto isOnlyMinimised = [this]
-        {
-            for (auto* c = component; c != nullptr; c = c->getParentComponent())
-                if (! c->isVisible())
-                    return false;
+        // Hidden, itself or a component holding it, or without a window: ended.
+        for (auto* c = component; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+            {
+                cancel();
+                return;
+            }
 
-            auto* peer = component->getPeer();
-            return peer != nullptr && peer->isMinimised();
-        };
-
-        if (! component->isShowing() && ! isOnlyMinimised())
+        if (component->getPeer() == nullptr)
             cancel();
     }")
 

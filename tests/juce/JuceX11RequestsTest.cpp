@@ -4,6 +4,7 @@
 // process's X error handler, and many hosts end on any error. These tests
 // bring about each such moment for real and read what reached the handler.
 
+#include "support/ReplacedXFunction.h"
 #include "support/TestXConnection.h"
 #include "support/XErrorLog.h"
 
@@ -67,21 +68,7 @@ std::vector<test::XErrorReport> getJuceErrors (const test::XErrorLog& log)
     return static_cast<::Window> (window);
 }
 
-/** One of JUCE's X functions (a member of X11Symbols) replaced while it exists. */
-template <typename Function>
-struct ReplacedXFunction
-{
-    ReplacedXFunction (Function& functionToReplace, Function replacement)
-        : slot (functionToReplace), original (functionToReplace)
-    {
-        slot = replacement;
-    }
-
-    ~ReplacedXFunction() { slot = original; }
-
-    Function& slot;
-    const Function original;
-};
+using test::ReplacedXFunction;
 
 /** Another client destroys a window right before JUCE restacks windows. */
 struct GoesBeforeTheRestack
