@@ -669,7 +669,11 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
         else
             x.setInputFocus (other.getWindow());
 
-        ASSERT_TRUE (waitUntil ([&other] { return other.hasFocus(); }));
+        ASSERT_TRUE (waitUntil ([&other] { return other.hasFocus(); }))
+            << "the other program never had the focus; it is on window " << x.getInputFocus()
+            << (hasFocus (editorWindow()) ? ", in the editor's window" : "")
+            << "; the list is " << (list != nullptr && list->isPopupActive() ? "open" : "closed")
+            << ", the box " << (box != nullptr && box->isVisible() ? "open" : "closed");
         ASSERT_TRUE (settle());
 
         EXPECT_TRUE (waitUntil ([list] { return list == nullptr || ! list->isPopupActive(); })) << "the list stayed open";
