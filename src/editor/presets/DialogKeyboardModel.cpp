@@ -1,5 +1,7 @@
 #include "editor/presets/DialogKeyboardModel.h"
 
+#include "editor/presets/EditorAlertWindow.h"
+
 namespace ruvello::editor
 {
 
@@ -201,11 +203,6 @@ void DialogKeyboardModel::broughtToFront()
     restartMoment();
 }
 
-void DialogKeyboardModel::setBlockedWindow (juce::Component* windowContent)
-{
-    blockedWindow = windowContent;
-}
-
 void DialogKeyboardModel::timerCallback()
 {
     if (! dialog.isVisible())
@@ -219,7 +216,9 @@ void DialogKeyboardModel::timerCallback()
 void DialogKeyboardModel::takeFocusLeftInBlockedWindow()
 {
     auto* peer = dialog.getPeer();
-    auto* blockedPeer = blockedWindow != nullptr ? blockedWindow->getPeer() : nullptr;
+    // The window it blocks is its editor's (a dialog of no editor blocks no window of its own).
+    auto* editor = EditorAlertWindow::findEditor (dialog);
+    auto* blockedPeer = editor != nullptr ? editor->getPeer() : nullptr;
 
     if (peer == nullptr || blockedPeer == nullptr || ! blockedPeer->isFocused())
     {

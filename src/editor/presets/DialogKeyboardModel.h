@@ -66,10 +66,6 @@ public:
         confirm is the button Return presses. Call once the controls exist. */
     void attach (juce::TextEditor* field, juce::Button* confirm);
 
-    /** The component whose window the dialog blocks (the editor): the
-        dialog takes the focus left inside that window. Null for none. */
-    void setBlockedWindow (juce::Component* windowContent);
-
     /** The dialog's own key handling: Return answers when allowed, Escape
         cancels, keys that reached the dialog before its field had the focus
         wait for it. True when the key was used (or dropped on purpose). */
@@ -92,7 +88,6 @@ private:
     juce::Component::SafePointer<juce::TextEditor> field;
     juce::Component::SafePointer<juce::Button> confirmButton;
     juce::Array<juce::Component::SafePointer<juce::Button>> buttons;
-    juce::Component::SafePointer<juce::Component> blockedWindow;
     /** The focus that came to the blocked window was handed on already. */
     bool focusTakenFromBlockedWindow = false;
     juce::Array<juce::KeyPress> heldKeys;

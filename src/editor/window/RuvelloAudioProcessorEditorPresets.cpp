@@ -233,9 +233,6 @@ void RuvelloAudioProcessorEditor::showPresetDialog (std::unique_ptr<juce::Compon
     placeDialogOverEditor (*shown, *this);
     markDialogModal (*shown);
 
-    if (auto* presetDialog = dynamic_cast<PresetAlertWindow*> (shown))
-        presetDialog->getKeyboardModel().setBlockedWindow (this);
-
     // Entering the modal state shows the dialog.
     shown->enterModalState (true, juce::ModalCallbackFunction::create ([safeEditor, safeDialog, finish = std::move (finish)] (int result)
                                                                        { finish (safeEditor, safeDialog, result); }),
