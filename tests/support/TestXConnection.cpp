@@ -237,6 +237,12 @@ void TestXConnection::setInputFocus (XWindowId window) const
     ::XSetInputFocus (display, static_cast<::Window> (window), RevertToParent, CurrentTime);
 }
 
+void TestXConnection::raiseWindow (XWindowId window) const
+{
+    ::XRaiseWindow (display, static_cast<::Window> (window));
+    sync();
+}
+
 void TestXConnection::moveWindowToBottom (XWindowId window, juce::Point<int> position) const
 {
     ::XWindowChanges changes {};

@@ -91,6 +91,10 @@ public:
         without a window manager. */
     void setInputFocus (XWindowId window) const;
 
+    /** Asks for the window to go above its siblings, as a program raises its
+        own window (a window manager then decides how). */
+    void raiseWindow (XWindowId window) const;
+
     /** Moves the window and puts it below all its siblings. */
     void moveWindowToBottom (XWindowId window, juce::Point<int> position) const;
 

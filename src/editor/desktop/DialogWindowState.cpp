@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace ruvello::editor
@@ -111,6 +112,26 @@ bool isWindowViewable (const juce::ComponentPeer& peer)
     ::XWindowAttributes attributes {};
     return ::XGetWindowAttributes (display, windowOf (peer), &attributes) != 0
            && ! trap.hasErrorOccurred() && attributes.map_state == IsViewable;
+}
+
+bool isFocusInsideTopLevelOf (const juce::ComponentPeer& peer)
+{
+    auto* display = getOwnX11Connection();
+
+    if (display == nullptr || peer.getNativeHandle() == nullptr)
+        return false;
+
+    const ScopedX11ErrorTrap trap (display);
+    ::Window focused = None;
+    int revertTo = 0;
+    ::XGetInputFocus (display, &focused, &revertTo);
+
+    if (focused == None || focused == PointerRoot)
+        return false;
+
+    const auto topLevel = findClientWindowOf (display, windowOf (peer));
+    const auto chain = getWindowAndAncestors (display, focused);
+    return topLevel != 0 && ! trap.hasErrorOccurred() && std::find (chain.begin(), chain.end(), topLevel) != chain.end();
 }
 
 //==============================================================================

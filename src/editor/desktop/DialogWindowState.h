@@ -29,6 +29,13 @@ void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer);
     [message thread] */
 bool isWindowViewable (const juce::ComponentPeer& peer);
 
+/** True when the X focus is on the top-level window that holds the peer's
+    window, or inside it: the peer's own window in the standalone, the
+    host's window for the plug-in in a host (what a dialog of the peer is a
+    transient of, and what window managers count as blocked by it).
+    [message thread] */
+bool isFocusInsideTopLevelOf (const juce::ComponentPeer& peer);
+
 /** Hears, on the program's own X connection, what happens to a window in
     the X server's own order and time: what takes it from the user's sight
     or keys (it is unmapped, minimised or hidden, loses the keyboard focus,

@@ -220,7 +220,8 @@ void DialogKeyboardModel::takeFocusLeftInBlockedWindow()
     auto* editor = EditorAlertWindow::findEditor (dialog);
     auto* blockedPeer = editor != nullptr ? editor->getPeer() : nullptr;
 
-    if (peer == nullptr || blockedPeer == nullptr || ! blockedPeer->isFocused())
+    // The dialog's own focus is the common case, and the quickest to ask.
+    if (peer == nullptr || blockedPeer == nullptr || peer->isFocused() || ! isFocusInsideTopLevelOf (*blockedPeer))
     {
         focusTakenFromBlockedWindow = false;
         return;

@@ -39,11 +39,15 @@ namespace ruvello::editor
     is also when JUCE focuses it (EditorAlertWindow, for every dialog of an
     editor). A window manager can miss: its request to focus a dialog that
     just mapped may be dated before the focus JUCE set on the editor's
-    window at the click, and X ignores it. So when the X focus is inside the
-    window the dialog blocks (the user is in this program, at that window)
-    while the dialog is on the screen without it, the dialog is brought to
-    the front with the focus, raised first, once each time the focus comes
-    to that window. Nothing here takes the focus from another window. What
+    window at the click, and X ignores it. A host may also bring its window
+    for the plug-in forward over the dialog and leave the focus on it
+    (Ardour's toggle does, when the dialog covers part of the window). So
+    when the X focus is inside the top-level window the dialog blocks (the
+    editor's window, or the host's window that holds it: the user is at
+    that window) while the dialog is on the screen without it, the dialog
+    is brought to the front with the focus, raised first, once each time
+    the focus comes to that window. Nothing here takes the focus from
+    another window. What
     closes under the dialog (the browser, closing once the user has gone to
     another program) brings it to the front only while the X server says a
     window of this program has the focus (cmake/PatchedJuce.cmake).
@@ -101,7 +105,7 @@ private:
     void timerCallback() override;
 
     /** Brings the dialog, raised and focused, in front of the window it
-        blocks when the X focus is inside that window. */
+        blocks when the X focus is inside that top-level window. */
     void takeFocusLeftInBlockedWindow();
     /** Brings the seen moment up to date with what the window went through. */
     void update();

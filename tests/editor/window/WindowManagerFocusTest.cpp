@@ -1305,6 +1305,42 @@ TEST_P (DesktopWindows, TheFocusLeftInTheWindowASaveDialogBlocksGoesToTheDialog)
     EXPECT_TRUE (userPresetNames().contains ("Taken Back")) << userPresetNames().joinIntoString (" | ");
 }
 
+// In a host, the window that holds the editor is the one a dialog blocks. A
+// host may bring it forward over the dialog and leave the X focus on it, not
+// on the editor's window inside: Ardour's toggle does when the dialog covers
+// part of it. The dialog then comes back above it with the focus.
+TEST_P (DesktopWindows, ADialogComesBackWithTheFocusOverTheWindowHoldingTheEditorBroughtForward)
+{
+    auto& opened = f.openEditor();
+    const auto host = x.createMappedWindow ({ 40, 40, opened.getWidth(), opened.getHeight() });
+    opened.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (host)));
+    opened.setVisible (true);
+    ASSERT_TRUE (waitUntil ([&] { return editorWindow() != 0 && x.isViewable (editorWindow()); }))
+        << "the editor did not show inside the other window";
+    ASSERT_TRUE (settle());
+
+    click (f.editor().savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    ASSERT_TRUE (settle());
+
+    // The host presents its window: raised, with the focus on it.
+    x.raiseWindow (host);
+    x.setInputFocus (host);
+    ASSERT_TRUE (waitUntil ([&] { return hasFocus (dialogWindow); }))
+        << "the focus stayed on the window holding the editor";
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (isStackedAbove (dialogWindow, host)) << "the dialog has the focus under the window holding the editor";
+
+    input.typeText ("Brought Back");
+    ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == "Brought Back"; }))
+        << "the name field holds \"" << dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) << "\"";
+    input.pressKey ("Return");
+    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
+    EXPECT_TRUE (userPresetNames().contains ("Brought Back")) << userPresetNames().joinIntoString (" | ");
+}
+
 TEST_P (DesktopWindows, ADialogOpensCentredOverItsEditorWithinTheScreen)
 {
     auto& e = showEditor();
