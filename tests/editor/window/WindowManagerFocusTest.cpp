@@ -241,6 +241,27 @@ public:
         return openDialog();
     }
 
+    /** Types a name into the save dialog that has the focus and saves it
+        with Return, once the field holds the name. */
+    ::testing::AssertionResult saveWithTypedName (editor::PresetAlertWindow& dialog, const juce::String& name)
+    {
+        input.typeText (name);
+
+        if (! waitUntil ([&] { return dialog.getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == name; }))
+            return ::testing::AssertionFailure() << "the name field holds \""
+                                                 << dialog.getTextEditorContents (editor::PresetAlertWindow::nameFieldName) << "\"";
+
+        input.pressKey ("Return");
+
+        if (! waitUntil ([this] { return openDialog() == nullptr; }))
+            return ::testing::AssertionFailure() << "Return did not save";
+
+        if (! userPresetNames().contains (name))
+            return ::testing::AssertionFailure() << "saved: " << userPresetNames().joinIntoString (" | ");
+
+        return ::testing::AssertionSuccess();
+    }
+
     float parameterValue (const char* id) { return f.value (id); }
 
     /** Cancels the open dialogs and closes the browser, then saves the My
@@ -1296,13 +1317,7 @@ TEST_P (DesktopWindows, TheFocusLeftInTheWindowASaveDialogBlocksGoesToTheDialog)
     ASSERT_TRUE (waitUntil ([&] { return hasFocus (dialogWindow); }))
         << "the focus stayed in the window the dialog blocks";
 
-    input.typeText ("Taken Back");
-    ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == "Taken Back"; }))
-        << "the name field holds \"" << dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) << "\"";
-
-    input.pressKey ("Return");
-    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
-    EXPECT_TRUE (userPresetNames().contains ("Taken Back")) << userPresetNames().joinIntoString (" | ");
+    EXPECT_TRUE (saveWithTypedName (*dialog, "Taken Back"));
 }
 
 // In a host, the window that holds the editor is the one a dialog blocks. A
@@ -1333,12 +1348,7 @@ TEST_P (DesktopWindows, ADialogComesBackWithTheFocusOverTheWindowHoldingTheEdito
     ASSERT_TRUE (settle());
     EXPECT_TRUE (isStackedAbove (dialogWindow, host)) << "the dialog has the focus under the window holding the editor";
 
-    input.typeText ("Brought Back");
-    ASSERT_TRUE (waitUntil ([&] { return dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == "Brought Back"; }))
-        << "the name field holds \"" << dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) << "\"";
-    input.pressKey ("Return");
-    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
-    EXPECT_TRUE (userPresetNames().contains ("Brought Back")) << userPresetNames().joinIntoString (" | ");
+    EXPECT_TRUE (saveWithTypedName (*dialog, "Brought Back"));
 }
 
 TEST_P (DesktopWindows, ADialogOpensCentredOverItsEditorWithinTheScreen)
