@@ -47,10 +47,10 @@ namespace ruvello::editor
     that window) while the dialog is on the screen without it, the dialog
     is brought to the front with the focus, raised first, once each time
     the focus comes to that window. Nothing here takes the focus from
-    another window. What
-    closes under the dialog (the browser, closing once the user has gone to
-    another program) brings it to the front only while the X server says a
-    window of this program has the focus (cmake/PatchedJuce.cmake).
+    another window. What closes under the dialog (the browser, closing once
+    the user has gone to another program) brings it to the front only while
+    the X server says a window of this program has the focus
+    (cmake/PatchedJuce.cmake).
     [message thread] */
 class DialogKeyboardModel final : private juce::KeyListener,
                                   private juce::Timer
