@@ -5,6 +5,22 @@
 namespace ruvello::editor
 {
 
+namespace
+{
+    /** Hiding a box that holds the keyboard focus hands the focus to its
+        parent, and JUCE then asks the X server to focus the parent's window.
+        A box that closes because the user went to another window may do so
+        before JUCE has read that the focus left, and took the focus back
+        from that window. Without its window's X focus, the box lets the
+        keyboard focus go instead. */
+    void letFocusGoIfTheWindowHasItNot (juce::CallOutBox& box)
+    {
+        if (box.hasKeyboardFocus (true))
+            if (auto* peer = box.getPeer(); peer != nullptr && ! peer->isFocused())
+                box.giveAwayKeyboardFocus();
+    }
+} // namespace
+
 OwnedCallOut::OwnedCallOut (std::unique_ptr<juce::Component> contentToShow, juce::Rectangle<int> areaToPointTo, juce::Component* parent)
     : content (std::move (contentToShow)),
       box (*content, areaToPointTo, parent)
@@ -25,6 +41,7 @@ OwnedCallOut::~OwnedCallOut()
 {
     stopTimer();
     box.exitModalState (0);
+    letFocusGoIfTheWindowHasItNot (box);
     box.setVisible (false);
 
     // Clearing a look-and-feel of the box's own sends the change through the
@@ -36,13 +53,19 @@ OwnedCallOut::~OwnedCallOut()
 void OwnedCallOut::onModalDismissed (int, juce::Component::SafePointer<juce::CallOutBox> safeBox)
 {
     if (auto* closedBox = safeBox.getComponent())
+    {
+        letFocusGoIfTheWindowHasItNot (*closedBox);
         closedBox->setVisible (false);
+    }
 }
 
 void OwnedCallOut::timerCallback()
 {
     if (! isForegroundOrEmbedded (box))
+    {
+        letFocusGoIfTheWindowHasItNot (box);
         box.dismiss();
+    }
 }
 
 } // namespace ruvello::editor

@@ -721,6 +721,57 @@ TEST_P (DesktopWindows, AChoiceListClosedByGoingToAnotherProgramLeavesItTheFocus
     }
 }
 
+// The box holding a choice list may close before the list has read that the
+// user went to another program: the box asks the window manager, which knows
+// first. Its closing must not take the focus back either.
+TEST_P (DesktopWindows, AChoiceListsBoxClosedBeforeTheFocusLossIsReadLeavesTheOtherProgramTheFocus)
+{
+    if (windowManager == nullptr)
+        GTEST_SKIP() << "only a window manager names the active window, by which the box closes";
+
+    auto& e = showEditor();
+    const auto editorArea = x.getScreenBounds (x.getTopLevelOf (editorWindow()));
+    ASSERT_TRUE (editorArea.has_value());
+    test::OtherProgramWindow other (x, { juce::jmin (editorArea->getRight() + 20, 1180), 40 });
+    ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+    ASSERT_TRUE (settle());
+
+    click (e.stutterKnob.settingsButton);
+    ASSERT_TRUE (waitUntil ([&] { return ! e.callOuts.empty() && e.callOuts.back()->box.isShowing(); }));
+    juce::Component::SafePointer<juce::CallOutBox> box (&e.callOuts.back()->box);
+    auto* panel = findInTree<editor::AutoStutterSettingsPanel> (e.callOuts.back()->getContent());
+    ASSERT_NE (panel, nullptr);
+    juce::Component::SafePointer<juce::ComboBox> list (&panel->fromBox);
+    ASSERT_TRUE (settle());
+    click (*list);
+    ASSERT_TRUE (waitUntil ([list] { return list != nullptr && list->isPopupActive(); })) << "the list did not open";
+    ASSERT_TRUE (settle());
+
+    // The window manager activates the other program's window; the program
+    // runs nothing meanwhile, as a busy one would not, until the box's check
+    // is due. Its timer is then handled before the X events that tell the
+    // focus left.
+    x.requestActivation (other.getWindow());
+    const auto movedAt = juce::Time::getMillisecondCounter();
+    const auto isActive = [&]
+    {
+        const auto active = x.readProperty (x.getRootWindow(), "_NET_ACTIVE_WINDOW");
+        return other.hasFocus() && active.has_value() && ! active->empty() && active->front() == other.getWindow();
+    };
+
+    while (! isActive() && juce::Time::getMillisecondCounter() - movedAt < 10000)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (isActive()) << "the window manager did not activate the other program's window";
+    juce::Thread::sleep (editor::OwnedCallOut::foregroundCheckIntervalMs + 100);
+
+    EXPECT_TRUE (waitUntil ([box] { return box == nullptr || ! box->isVisible(); })) << "the box stayed open";
+    EXPECT_TRUE (waitUntil ([list] { return list == nullptr || ! list->isPopupActive(); })) << "the list stayed open";
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (other.hasFocus()) << "the focus was taken back; it is on window " << x.getInputFocus()
+                                   << (hasFocus (editorWindow()) ? ", in the editor's window" : "");
+}
+
 /** Where the editor's window is: a window of its own on the desktop, as in
     the standalone, or inside another program's window, as a host holds it. */
 enum class EditorPlace
