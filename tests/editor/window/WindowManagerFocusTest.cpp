@@ -106,6 +106,21 @@ public:
         return f.editor();
     }
 
+    /** Shows the editor inside a window of another program, as a host holds
+        it; that window, or 0 when the editor did not show in it. */
+    XWindowId showEditorInsideAnotherWindow()
+    {
+        auto& opened = f.openEditor();
+        const auto holder = x.createMappedWindow ({ 40, 40, opened.getWidth(), opened.getHeight() });
+        opened.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (holder)));
+        opened.setVisible (true);
+
+        if (! waitUntil ([this] { return editorWindow() != 0 && x.isViewable (editorWindow()); }) || ! settle())
+            return 0;
+
+        return holder;
+    }
+
     /** The editor on the screen with a My preset "Base" saved and selected,
         so the save dialog suggests "Base Edit"; null when that failed. */
     RuvelloAudioProcessorEditor* showEditorWithBaseSelected()
@@ -798,13 +813,8 @@ TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesk
         }
         else
         {
-            auto& opened = f.openEditor();
-            host = x.createMappedWindow ({ 40, 40, opened.getWidth(), opened.getHeight() });
-            opened.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (host)));
-            opened.setVisible (true);
-            ASSERT_TRUE (waitUntil ([&] { return editorWindow() != 0 && x.isViewable (editorWindow()); }))
-                << "the editor did not show inside the other window";
-            ASSERT_TRUE (settle());
+            host = showEditorInsideAnotherWindow();
+            ASSERT_NE (host, 0u) << "the editor did not show inside the other window";
         }
 
         auto& e = f.editor();
@@ -1377,13 +1387,8 @@ TEST_P (DesktopWindows, TheFocusLeftInTheWindowASaveDialogBlocksGoesToTheDialog)
 // part of it. The dialog then comes back above it with the focus.
 TEST_P (DesktopWindows, ADialogComesBackWithTheFocusOverTheWindowHoldingTheEditorBroughtForward)
 {
-    auto& opened = f.openEditor();
-    const auto host = x.createMappedWindow ({ 40, 40, opened.getWidth(), opened.getHeight() });
-    opened.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (host)));
-    opened.setVisible (true);
-    ASSERT_TRUE (waitUntil ([&] { return editorWindow() != 0 && x.isViewable (editorWindow()); }))
-        << "the editor did not show inside the other window";
-    ASSERT_TRUE (settle());
+    const auto host = showEditorInsideAnotherWindow();
+    ASSERT_NE (host, 0u) << "the editor did not show inside the other window";
 
     click (f.editor().savePresetButton);
     auto* dialog = waitForFocusedDialog();
