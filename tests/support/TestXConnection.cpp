@@ -213,6 +213,14 @@ void TestXConnection::setProcessId (XWindowId window, long processId) const
     sync();
 }
 
+void TestXConnection::setWindowManagerState (XWindowId window, long state) const
+{
+    const auto atom = ::XInternAtom (display, "WM_STATE", False);
+    const unsigned long value[] = { static_cast<unsigned long> (state), None };
+    ::XChangeProperty (display, static_cast<::Window> (window), atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (value), 2);
+    sync();
+}
+
 void TestXConnection::deleteProperty (XWindowId window, const char* name) const
 {
     const auto atom = ::XInternAtom (display, name, True);
@@ -240,6 +248,12 @@ void TestXConnection::setInputFocus (XWindowId window) const
 void TestXConnection::raiseWindow (XWindowId window) const
 {
     ::XRaiseWindow (display, static_cast<::Window> (window));
+    sync();
+}
+
+void TestXConnection::moveWindow (XWindowId window, juce::Point<int> position) const
+{
+    ::XMoveWindow (display, static_cast<::Window> (window), position.x, position.y);
     sync();
 }
 

@@ -83,6 +83,10 @@ public:
 
     void deleteProperty (XWindowId window, const char* name) const;
 
+    /** Sets the window's WM_STATE (1 Normal, 3 Iconic), as a window manager
+        tells a client how it keeps its window. */
+    void setWindowManagerState (XWindowId window, long state) const;
+
     /** Asks the window manager to activate the window, as a pager or a task
         bar does (_NET_ACTIVE_WINDOW, source indication 2). */
     void requestActivation (XWindowId window) const;
@@ -94,6 +98,9 @@ public:
     /** Asks for the window to go above its siblings, as a program raises its
         own window (a window manager then decides how). */
     void raiseWindow (XWindowId window) const;
+
+    /** Moves the window, leaving its place in the stack as it is. */
+    void moveWindow (XWindowId window, juce::Point<int> position) const;
 
     /** Moves the window and puts it below all its siblings. */
     void moveWindowToBottom (XWindowId window, juce::Point<int> position) const;

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -24,24 +25,18 @@ namespace
         return static_cast<::Window> (reinterpret_cast<std::uintptr_t> (peer.getNativeHandle()));
     }
 
-    bool isInterruption (const ::XEvent& event)
+    /** A key that types into a text field: one that gives a character, or erases one. */
+    bool isTypingKey (const ::XKeyEvent& key)
     {
-        switch (event.type)
-        {
-            case UnmapNotify:
-            case DestroyNotify:
-                return true;
+        char text[8] {};
+        ::KeySym keysym = NoSymbol;
+        const auto length = ::XLookupString (const_cast<::XKeyEvent*> (&key), text, sizeof (text), &keysym, nullptr);
 
-            // A focus move inside the window (to or from a child) keeps it the user's.
-            case FocusOut:
-                return event.xfocus.detail != NotifyInferior;
+        if (keysym == XK_BackSpace || keysym == XK_Delete || keysym == XK_KP_Delete)
+            return true;
 
-            case VisibilityNotify:
-                return event.xvisibility.state != VisibilityUnobscured;
-
-            default:
-                return false;
-        }
+        // Control characters (Return, Tab, Escape) answer, move or cancel.
+        return length > 0 && static_cast<unsigned char> (text[0]) >= 0x20 && text[0] != 0x7f;
     }
 } // namespace
 
@@ -114,7 +109,31 @@ bool isWindowViewable (const juce::ComponentPeer& peer)
            && ! trap.hasErrorOccurred() && attributes.map_state == IsViewable;
 }
 
-bool isFocusInsideTopLevelOf (const juce::ComponentPeer& peer)
+bool isWindowMinimised (const juce::ComponentPeer& peer)
+{
+    auto* display = getOwnX11Connection();
+
+    if (display == nullptr || peer.getNativeHandle() == nullptr)
+        return false;
+
+    const ScopedX11ErrorTrap trap (display);
+    const auto state = readWindowProperty32 (display, windowOf (peer), "WM_STATE", AnyPropertyType, 1);
+    return state.has_value() && ! state->empty() && state->front() == IconicState && ! trap.hasErrorOccurred();
+}
+
+void restoreMinimisedWindow (const juce::ComponentPeer& peer)
+{
+    auto* display = getOwnX11Connection();
+
+    if (display == nullptr || peer.getNativeHandle() == nullptr)
+        return;
+
+    const ScopedX11ErrorTrap trap (display);
+    ::XMapWindow (display, windowOf (peer));
+    ::XFlush (display);
+}
+
+bool isFocusAtWindowOf (const juce::ComponentPeer& peer)
 {
     auto* display = getOwnX11Connection();
 
@@ -129,9 +148,14 @@ bool isFocusInsideTopLevelOf (const juce::ComponentPeer& peer)
     if (focused == None || focused == PointerRoot)
         return false;
 
-    const auto topLevel = findClientWindowOf (display, windowOf (peer));
-    const auto chain = getWindowAndAncestors (display, focused);
-    return topLevel != 0 && ! trap.hasErrorOccurred() && std::find (chain.begin(), chain.end(), topLevel) != chain.end();
+    const auto window = static_cast<std::uint64_t> (windowOf (peer));
+    const auto contains = [] (const std::vector<std::uint64_t>& chain, std::uint64_t w)
+    { return std::find (chain.begin(), chain.end(), w) != chain.end(); };
+
+    // Inside the window, or on a window that holds it.
+    const auto isAt = contains (getWindowAndAncestors (display, focused), window)
+                   || contains (getWindowAndAncestors (display, window), static_cast<std::uint64_t> (focused));
+    return isAt && ! trap.hasErrorOccurred();
 }
 
 //==============================================================================
@@ -154,14 +178,49 @@ void WindowWatch::watch (const juce::ComponentPeer& peer)
         return;
 
     window = newWindow;
-    const ScopedX11ErrorTrap trap (display);
-    ::XSelectInput (display, static_cast<::Window> (window), watchMask);
+
+    {
+        const ScopedX11ErrorTrap trap (display);
+        ::XSelectInput (display, static_cast<::Window> (window), watchMask);
+    }
+
+    readInitialState();
 }
 
-bool WindowWatch::takeInterruptions()
+void WindowWatch::readInitialState()
+{
+    auto* display = getOwnX11Connection();
+    const ScopedX11ErrorTrap trap (display);
+
+    // Asked after listening began: what changes later is heard.
+    ::XWindowAttributes attributes {};
+    mapped = ::XGetWindowAttributes (display, static_cast<::Window> (window), &attributes) != 0
+          && attributes.map_state == IsViewable;
+
+    // How much of a window already on the screen is covered is told only
+    // when it changes; until then it counts as uncovered.
+    uncovered = true;
+
+    ::Window focus = None;
+    int revertTo = 0;
+    ::XGetInputFocus (display, &focus, &revertTo);
+    const auto chain = focus != None && focus != PointerRoot ? getWindowAndAncestors (display, focus)
+                                                             : std::vector<std::uint64_t>();
+    focused = std::find (chain.begin(), chain.end(), window) != chain.end();
+
+    if (trap.hasErrorOccurred())
+        mapped = focused = false;
+
+    seen = mapped && uncovered && focused;
+}
+
+void WindowWatch::update()
 {
     drain();
-    return std::exchange (interrupted, false);
+
+    // Stamped after the server reported it seen: the moment starts no earlier than it truly did.
+    if (seen && ! seenSince.has_value())
+        stampNow();
 }
 
 std::optional<std::uint32_t> WindowWatch::stampNow()
@@ -184,16 +243,16 @@ std::optional<std::uint32_t> WindowWatch::stampNow()
     return std::exchange (lastStamp, std::nullopt);
 }
 
-std::optional<std::uint32_t> WindowWatch::takeReturnPressTime()
+std::optional<WindowWatch::ConfirmKey> WindowWatch::takeConfirmKey()
 {
     drain();
 
-    if (returnPressTimes.empty())
+    if (confirmKeys.empty())
         return {};
 
-    const auto time = returnPressTimes.front();
-    returnPressTimes.pop_front();
-    return time;
+    const auto key = confirmKeys.front();
+    confirmKeys.pop_front();
+    return key;
 }
 
 void WindowWatch::drain()
@@ -209,17 +268,73 @@ void WindowWatch::drain()
         ::XSync (display, False);
     }
 
-    const auto stampAtom = ::XInternAtom (display, stampProperty, False);
     ::XEvent event {};
 
     while (::XCheckWindowEvent (display, static_cast<::Window> (window), watchMask, &event))
+        handle (event);
+}
+
+void WindowWatch::handle (const ::XEvent& event)
+{
+    switch (event.type)
     {
-        if (isInterruption (event))
-            interrupted = true;
-        else if (event.type == KeyPress && ::XLookupKeysym (&event.xkey, 0) == XK_Return)
-            returnPressTimes.push_back (static_cast<std::uint32_t> (event.xkey.time));
-        else if (event.type == PropertyNotify && event.xproperty.atom == stampAtom)
+        case MapNotify:
+            mapped = true;
+            break;
+
+        case UnmapNotify:
+        case DestroyNotify:
+            mapped = false;
+            break;
+
+        // A focus move to or from a child of the window keeps the keys in it.
+        case FocusIn:
+            focused = true;
+            break;
+
+        case FocusOut:
+            focused = event.xfocus.detail == NotifyInferior;
+            break;
+
+        case VisibilityNotify:
+            uncovered = event.xvisibility.state == VisibilityUnobscured;
+            break;
+
+        case KeyPress:
+        {
+            const auto keysym = ::XLookupKeysym (const_cast<::XKeyEvent*> (&event.xkey), 0);
+
+            if (keysym == XK_Return || keysym == XK_KP_Enter)
+                confirmKeys.push_back ({ static_cast<std::uint32_t> (event.xkey.time), seenSince, typedSinceSeen });
+            else if (seen && isTypingKey (event.xkey))
+                typedSinceSeen = true;
+
+            break;
+        }
+
+        case PropertyNotify:
+        {
+            if (event.xproperty.atom != ::XInternAtom (event.xany.display, stampProperty, True))
+                break;
+
             lastStamp = static_cast<std::uint32_t> (event.xproperty.time);
+
+            if (seen && ! seenSince.has_value())
+                seenSince = lastStamp;
+
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    seen = mapped && uncovered && focused;
+
+    if (! seen)
+    {
+        seenSince.reset();
+        typedSinceSeen = false;
     }
 }
 
@@ -243,8 +358,10 @@ void WindowWatch::stop()
     }
 
     window = 0;
-    interrupted = false;
-    returnPressTimes.clear();
+    mapped = uncovered = focused = seen = false;
+    seenSince.reset();
+    typedSinceSeen = false;
+    confirmKeys.clear();
 }
 
 } // namespace ruvello::editor

@@ -6,6 +6,9 @@
 #include <deque>
 #include <optional>
 
+// Xlib's event type, without Xlib's macros in every file that includes this.
+union _XEvent;
+
 namespace ruvello::editor
 {
 
@@ -29,49 +32,85 @@ void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer);
     [message thread] */
 bool isWindowViewable (const juce::ComponentPeer& peer);
 
-/** True when the X focus is on the top-level window that holds the peer's
-    window, or inside it: the peer's own window in the standalone, the
-    host's window for the plug-in in a host (what a dialog of the peer is a
-    transient of, and what window managers count as blocked by it).
-    [message thread] */
-bool isFocusInsideTopLevelOf (const juce::ComponentPeer& peer);
+/** True when the window manager has minimised the peer's window (WM_STATE
+    is Iconic). [message thread] */
+bool isWindowMinimised (const juce::ComponentPeer& peer);
+
+/** Asks for the peer's minimised window back, as ICCCM has a client do it:
+    the window is mapped again, and a window manager shows it. [message thread] */
+void restoreMinimisedWindow (const juce::ComponentPeer& peer);
+
+/** True when the X focus is on the peer's window, inside it, or on one of
+    the windows that hold it up to its top-level window (a host's window
+    around the plug-in's view, a window manager's frame): the user is at that
+    window. Not when the focus is in another window beside it, even one in
+    the same top-level window (another plug-in's view). [message thread] */
+bool isFocusAtWindowOf (const juce::ComponentPeer& peer);
 
 /** Hears, on the program's own X connection, what happens to a window in
-    the X server's own order and time: what takes it from the user's sight
-    or keys (it is unmapped, minimised or hidden, loses the keyboard focus,
-    or another window covers it) and when Return was pressed in it. Times
-    are the server's milliseconds, the clock of the key events themselves,
-    so a key is judged by when it was pressed, however late the program
-    gets to it. [message thread] */
+    the X server's own order: whether it is mapped, uncovered and has the
+    keyboard focus (whether the user sees it and types into it), and the
+    keys pressed in it. Each key that confirms is judged by what the window
+    had gone through when it was pressed, however late the program gets to
+    it. Times are the server's milliseconds, the clock of the key events
+    themselves. [message thread] */
 class WindowWatch final
 {
 public:
+    /** A key that confirms (Return, keypad Enter), as the window stood when it was pressed. */
+    struct ConfirmKey
+    {
+        std::uint32_t pressTime = 0;
+        /** Since when the window had been seen without a break; nothing when it was not seen. */
+        std::optional<std::uint32_t> seenSince;
+        /** A key that types was pressed in the window since it was seen. */
+        bool typedSinceSeen = false;
+    };
+
     WindowWatch() = default;
 
     /** Stops listening. */
     ~WindowWatch();
 
-    /** Listens to the peer's window from now on (and to no other). */
+    /** Listens to the peer's window from now on (and to no other). Best
+        called before the window maps: how much of it is covered is told
+        only when that changes. */
     void watch (const juce::ComponentPeer& peer);
 
-    /** Takes what the server has reported so far; true when the window was
-        interrupted since the last call. */
-    bool takeInterruptions();
+    /** Reads what the server has reported so far, and stamps when the
+        window was first found seen. */
+    void update();
+
+    /** The keyboard focus is in the window, as last read. */
+    bool hasFocus() const noexcept { return focused; }
+
+    /** Mapped, uncovered and with the focus, as last read. */
+    bool isSeen() const noexcept { return seen; }
+
+    /** Since when the window has been seen without a break, as last read. */
+    std::optional<std::uint32_t> getSeenSince() const noexcept { return seenSince; }
+
+    /** A key that types was pressed in the window since it was seen, as last read. */
+    bool isTypedSinceSeen() const noexcept { return typedSinceSeen; }
 
     /** The server's time now (a round trip); nothing without a window. */
     std::optional<std::uint32_t> stampNow();
 
-    /** When the oldest Return pressed in the window and not yet taken was
-        pressed, by the server's clock; nothing when none is waiting. */
-    std::optional<std::uint32_t> takeReturnPressTime();
+    /** The oldest key that confirms pressed in the window and not yet
+        taken, the first to be handled; nothing when none is waiting. */
+    std::optional<ConfirmKey> takeConfirmKey();
 
 private:
     std::uint64_t window = 0;
-    bool interrupted = false;
-    std::deque<std::uint32_t> returnPressTimes;
+    bool mapped = false, uncovered = false, focused = false, seen = false;
+    std::optional<std::uint32_t> seenSince;
+    bool typedSinceSeen = false;
+    std::deque<ConfirmKey> confirmKeys;
     std::optional<std::uint32_t> lastStamp;
 
+    void readInitialState();
     void drain();
+    void handle (const ::_XEvent& event);
     void stop();
 
     JUCE_DECLARE_NON_COPYABLE (WindowWatch)

@@ -58,14 +58,7 @@ bool DialogKeyboardModel::keyPressed (const juce::KeyPress& key, juce::Component
         return false; // the dialog's own handling decides
 
     if (origin == field.getComponent())
-    {
-        update();
-
-        if (! isReturn (key) && ! isEscape (key) && ! isTab (key))
-            typedSinceSeen = true;
-
         return false;
-    }
 
     for (auto& button : buttons)
     {
@@ -100,7 +93,7 @@ bool DialogKeyboardModel::handleDialogKey (const juce::KeyPress& key)
         if (auto* confirm = confirmButton.getComponent())
             answerWith (*confirm);
         else
-            window.takeReturnPressTime();
+            window.takeConfirmKey();
 
         return true;
     }
@@ -116,76 +109,68 @@ bool DialogKeyboardModel::handleDialogKey (const juce::KeyPress& key)
 
 void DialogKeyboardModel::answerWith (juce::Button& button)
 {
+    update();
+
+    // This key is the oldest one the server reported and the program has
+    // not handled yet; one that did not come through the X server (nothing
+    // to take) counts as pressed now.
+    const auto key = window.takeConfirmKey();
+
     if (&button != confirmButton.getComponent())
     {
-        window.takeReturnPressTime();
         dialog.exitModalState (button.getCommandID());
         return;
     }
 
-    update();
-
-    // A Return that did not come through the X server (nothing to take) counts as pressed now.
-    auto pressTime = window.takeReturnPressTime();
-
-    if (! pressTime.has_value())
-        pressTime = window.stampNow();
-
-    if (button.isEnabled() && answersAt (pressTime))
+    if (button.isEnabled() && answers (key.has_value() ? *key : keyPressedNow()))
         dialog.exitModalState (button.getCommandID());
 }
 
-bool DialogKeyboardModel::answersAt (std::optional<std::uint32_t> pressTime) const
+WindowWatch::ConfirmKey DialogKeyboardModel::keyPressedNow()
 {
-    if (! seenSince.has_value() || ! pressTime.has_value())
+    WindowWatch::ConfirmKey key;
+    const auto now = window.stampNow();
+    key.pressTime = now.value_or (0);
+
+    if (now.has_value())
+    {
+        key.seenSince = window.getSeenSince();
+        key.typedSinceSeen = window.isTypedSinceSeen();
+    }
+
+    return key;
+}
+
+bool DialogKeyboardModel::answers (const WindowWatch::ConfirmKey& key)
+{
+    if (! key.seenSince.has_value())
         return false;
 
     // Typed into the field since it was seen: the user knows what the dialog asks.
-    if (typedSinceSeen)
+    if (key.typedSinceSeen)
         return true;
 
     // The server's clock wraps: the difference is what counts.
-    return static_cast<std::int32_t> (*pressTime - *seenSince) >= static_cast<std::int32_t> (answerWaitMs);
+    return static_cast<std::int32_t> (key.pressTime - *key.seenSince) >= static_cast<std::int32_t> (answerWaitMs);
 }
 
 //==============================================================================
 bool DialogKeyboardModel::mayAnswer()
 {
     update();
-    return answersAt (window.stampNow());
+    return answers (keyPressedNow());
+}
+
+void DialogKeyboardModel::watchWindow()
+{
+    if (auto* peer = dialog.getPeer())
+        window.watch (*peer);
 }
 
 void DialogKeyboardModel::update()
 {
-    if (auto* peer = dialog.getPeer())
-        window.watch (*peer);
-
-    const auto interrupted = window.takeInterruptions();
-    const auto seen = isSeenNow();
-
-    if (seenSince.has_value() && (interrupted || ! seen))
-        restartMoment();
-
-    // Stamped after the question: the moment starts no earlier than it truly did.
-    if (seen && ! seenSince.has_value())
-        seenSince = window.stampNow();
-}
-
-bool DialogKeyboardModel::isSeenNow() const
-{
-    auto* peer = dialog.getPeer();
-
-    if (peer == nullptr || ! dialog.isShowing() || peer->isMinimised() || ! peer->isFocused())
-        return false;
-
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return focused == &dialog || dialog.isParentOf (focused);
-}
-
-void DialogKeyboardModel::restartMoment()
-{
-    seenSince.reset();
-    typedSinceSeen = false;
+    watchWindow();
+    window.update();
 }
 
 void DialogKeyboardModel::focusChanged()
@@ -197,19 +182,13 @@ void DialogKeyboardModel::focusChanged()
     replayHeldKeys();
 }
 
-void DialogKeyboardModel::broughtToFront()
-{
-    // The dialog raised itself first, where no window manager would.
-    restartMoment();
-}
-
 void DialogKeyboardModel::timerCallback()
 {
     if (! dialog.isVisible())
         return;
 
-    takeFocusLeftInBlockedWindow();
     update();
+    takeFocusLeftInBlockedWindow();
     replayHeldKeys();
 }
 
@@ -220,17 +199,29 @@ void DialogKeyboardModel::takeFocusLeftInBlockedWindow()
     auto* editor = EditorAlertWindow::findEditor (dialog);
     auto* blockedPeer = editor != nullptr ? editor->getPeer() : nullptr;
 
-    // The dialog's own focus is the common case, and the quickest to ask.
-    if (peer == nullptr || blockedPeer == nullptr || peer->isFocused() || ! isFocusInsideTopLevelOf (*blockedPeer))
+    // Everything here asks on the program's own connection: a question on
+    // JUCE's would read events that JUCE then leaves unhandled until the
+    // next one comes.
+    if (peer == nullptr || blockedPeer == nullptr || window.hasFocus() || ! isFocusAtWindowOf (*blockedPeer))
     {
         focusTakenFromBlockedWindow = false;
         return;
     }
 
-    // A dialog the window manager has not put on the screen yet (or that
-    // is minimised) waits; the focus is handed on once per visit.
-    if (focusTakenFromBlockedWindow || ! dialog.isShowing() || peer->isMinimised() || ! isWindowViewable (*peer))
+    // The focus is handed on once per visit.
+    if (focusTakenFromBlockedWindow)
         return;
+
+    // Minimised on its own: restored first, and focused once it is back
+    // (a window manager may take a moment). One the window manager has not
+    // put on the screen yet waits for it.
+    if (! isWindowViewable (*peer))
+    {
+        if (isWindowMinimised (*peer))
+            restoreMinimisedWindow (*peer);
+
+        return;
+    }
 
     focusTakenFromBlockedWindow = true;
 

@@ -22,15 +22,18 @@ namespace ruvello::editor
     dropped and none acts on the window under the dialog. Return, Escape and
     Tab typed into another window stay there and do nothing.
 
-    Seen before answered. Return, the only key that confirms, acts only once
-    the dialog's window has been on the screen, uncovered, with the focus,
-    for answerWaitMs, measured from when the window was found so to when the
-    key was pressed, by the X server's clock. The moment is counted afresh whenever the window comes
-    back: mapped again after a minimise, uncovered, raised, focus regained.
-    Once the user has typed into the field since then, Return confirms the
-    name with no wait. A Return typed before the dialog was seen (into
-    another window, or into its window before the field had the focus) never
-    answers. Escape and the Cancel button cancel at once: nothing is lost.
+    Seen before answered. Return and keypad Enter, the keys that confirm,
+    act only once the dialog's window has been on the screen, uncovered,
+    with the keyboard focus, for answerWaitMs without a break when the key
+    was pressed. Each key is judged by what the window had gone through when
+    it was pressed, in the X server's order and by its clock (WindowWatch),
+    not by what the program has read by the time it handles the key. The
+    moment starts afresh whenever the window comes back: mapped again after
+    a minimise, uncovered, focus regained. Once the user has typed into the
+    window since then, a confirming key acts with no wait. One pressed
+    before the dialog was seen (into another window, or into its window
+    while covered or before it had the focus) never answers. Escape and the
+    Cancel button cancel at once: nothing is lost.
 
     Coming back, never taking the focus. The window is marked a modal
     dialog before it maps (window managers then bring it, with the focus,
@@ -42,15 +45,16 @@ namespace ruvello::editor
     window at the click, and X ignores it. A host may also bring its window
     for the plug-in forward over the dialog and leave the focus on it
     (Ardour's toggle does, when the dialog covers part of the window). So
-    when the X focus is inside the top-level window the dialog blocks (the
-    editor's window, or the host's window that holds it: the user is at
-    that window) while the dialog is on the screen without it, the dialog
-    is brought to the front with the focus, raised first, once each time
-    the focus comes to that window. Nothing here takes the focus from
-    another window. What closes under the dialog (the browser, closing once
-    the user has gone to another program) brings it to the front only while
-    the X server says a window of this program has the focus
-    (cmake/PatchedJuce.cmake).
+    when the X focus is at the window the dialog blocks (its editor's
+    window, or a window that holds it, such as the host's window: the user
+    is at that window, not at another editor beside it) while the dialog is
+    without it, the dialog is brought to the front with the focus, raised
+    first, once each time the focus comes to that window; one minimised on
+    its own is restored first. Nothing here takes the focus from another
+    window, or raises a dialog over it. What closes under the dialog (the
+    browser, closing once the user has gone to another program) brings it
+    to the front only while the X server says a window of this program has
+    the focus (cmake/PatchedJuce.cmake).
     [message thread] */
 class DialogKeyboardModel final : private juce::KeyListener,
                                   private juce::Timer
@@ -78,8 +82,9 @@ public:
     /** Called when the keyboard focus moved inside or out of the dialog. */
     void focusChanged();
 
-    /** Called when JUCE brought the dialog's window to the front. */
-    void broughtToFront();
+    /** Starts hearing what the X server says of the dialog's window; call
+        it once the window exists, before it shows. */
+    void watchWindow();
 
     /** True while a Return pressed now would answer the dialog. */
     bool mayAnswer();
@@ -96,9 +101,6 @@ private:
     bool focusTakenFromBlockedWindow = false;
     juce::Array<juce::KeyPress> heldKeys;
     WindowWatch window;
-    /** When the window was last found seen, by the X server's clock. */
-    std::optional<std::uint32_t> seenSince;
-    bool typedSinceSeen = false;
     bool isReplaying = false;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
@@ -107,15 +109,15 @@ private:
     /** Brings the dialog, raised and focused, in front of the window it
         blocks when the X focus is inside that top-level window. */
     void takeFocusLeftInBlockedWindow();
-    /** Brings the seen moment up to date with what the window went through. */
+    /** Reads what the window went through since last asked. */
     void update();
-    bool isSeenNow() const;
-    void restartMoment();
     void holdForField (const juce::KeyPress& key);
     void replayHeldKeys();
     void answerWith (juce::Button& button);
-    /** True when a Return pressed at that server time answers. */
-    bool answersAt (std::optional<std::uint32_t> pressTime) const;
+    /** A key pressed now, as the window stands now. */
+    WindowWatch::ConfirmKey keyPressedNow();
+    /** True when that key answers the dialog. */
+    static bool answers (const WindowWatch::ConfirmKey& key);
 
     JUCE_DECLARE_NON_COPYABLE (DialogKeyboardModel)
 };

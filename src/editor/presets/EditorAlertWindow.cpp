@@ -101,7 +101,18 @@ void EditorAlertWindow::broughtToFront()
 {
     juce::AlertWindow::broughtToFront();
 
-    if (auto* peer = getPeer(); peer != nullptr && ! isWindowManagerRunning())
+    // Only while the user is at this window or the one it blocks: JUCE also
+    // says so when it merely hears of the window's map or restack, and
+    // that may come while the user is in another program.
+    auto* peer = getPeer();
+
+    if (peer == nullptr || isWindowManagerRunning())
+        return;
+
+    auto* editor = findEditor (*this);
+    auto* editorPeer = editor != nullptr ? editor->getPeer() : nullptr;
+
+    if (isFocusAtWindowOf (*peer) || (editorPeer != nullptr && isFocusAtWindowOf (*editorPeer)))
         raiseWindowWithoutWindowManager (*peer);
 }
 

@@ -97,12 +97,6 @@ void PresetAlertWindow::focusOfChildComponentChanged (FocusChangeType cause)
     keyboardModel.focusChanged();
 }
 
-void PresetAlertWindow::broughtToFront()
-{
-    EditorAlertWindow::broughtToFront();
-    keyboardModel.broughtToFront();
-}
-
 void PresetAlertWindow::paint (juce::Graphics& g)
 {
     getSharedLookAndFeel().getImageCache().drawCached (g, getLocalBounds(), roundedCorners ? backgroundKey : backgroundKey + "-square",

@@ -47,7 +47,6 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
     void focusOfChildComponentChanged (FocusChangeType cause) override;
-    void broughtToFront() override;
 
     //==============================================================================
     /** A dialog built while the shared look-and-feel is JUCE's default (the

@@ -41,11 +41,15 @@ namespace
     }
 
     /** Before the dialog maps: window managers bring a modal transient, with
-        the focus, above the window it blocks when the user comes back there. */
-    void markDialogModal (const juce::Component& dialog)
+        the focus, above the window it blocks when the user comes back there,
+        and its keyboard model hears all that happens to the window from the start. */
+    void markDialogModal (juce::Component& dialog)
     {
         if (auto* peer = dialog.getPeer())
             markWindowAsModalDialog (*peer);
+
+        if (auto* presetDialog = dynamic_cast<PresetAlertWindow*> (&dialog))
+            presetDialog->getKeyboardModel().watchWindow();
     }
 } // namespace
 

@@ -279,6 +279,9 @@ public:
 
     float parameterValue (const char* id) { return f.value (id); }
 
+    /** Opens the browser on My presets; its card of the one My preset, or null. */
+    editor::PresetMenuRow* openMyPresetsInTheBrowserOf (RuvelloAudioProcessorEditor& e);
+
     /** Cancels the open dialogs and closes the browser, then saves the My
         preset "Doomed" again if a Return deleted it, so a next round starts
         as the first did. False when that failed. */
@@ -348,10 +351,11 @@ public:
     {
     }
 
-    /** Sends the key as soon as window is viewable with the focus, asking
-        the server every millisecond; gives up after 10 s. */
-    KeysFromAnotherThread (XWindowId window, const char* key)
-        : thread ([this, window, key]
+    /** Sends the key after the given time once window is viewable with the
+        focus (as soon as it is, by default), asking the server every
+        millisecond; gives up after 10 s. */
+    KeysFromAnotherThread (XWindowId window, const char* key, std::chrono::milliseconds after = {})
+        : thread ([this, window, key, after]
                   {
                       test::TestXConnection own;
                       test::RealInput input { own };
@@ -378,6 +382,14 @@ public:
                           std::this_thread::sleep_for (std::chrono::milliseconds (1));
                       }
 
+                      readyAt = Clock::now();
+
+                      if (after > std::chrono::milliseconds())
+                      {
+                          std::this_thread::sleep_until (readyAt + after);
+                          asked = readyAt + after;
+                      }
+
                       input.pressKey (key);
                       own.sync();
                       longestWait = std::max (longestWait, Clock::now() - asked);
@@ -395,6 +407,9 @@ public:
 
     bool isDone() const noexcept { return done; }
 
+    /** When the window was found viewable with the focus; read once isDone. */
+    Clock::time_point getReadyAt() const noexcept { return readyAt; }
+
     /** When the first key left; read once isDone. */
     Clock::time_point getFirstSent() const noexcept { return sentFirst; }
 
@@ -411,7 +426,7 @@ public:
 
 private:
     std::atomic<bool> done { false };
-    Clock::time_point sentFirst;
+    Clock::time_point sentFirst, readyAt;
     Clock::duration longestWait {};
     std::thread thread;
 };
@@ -936,6 +951,11 @@ editor::PresetMenuRow* openMyPresetsInTheBrowser (DesktopWindows& t, RuvelloAudi
     return browser->getRows().front().get();
 }
 
+editor::PresetMenuRow* DesktopWindows::openMyPresetsInTheBrowserOf (RuvelloAudioProcessorEditor& e)
+{
+    return openMyPresetsInTheBrowser (*this, e);
+}
+
 /** Opens the delete dialog of the browser's one My preset with real clicks;
     the dialog once it has the focus, settled, or null. */
 editor::PresetAlertWindow* openDeleteDialogFromTheBrowser (DesktopWindows& t, RuvelloAudioProcessorEditor& e)
@@ -954,7 +974,8 @@ editor::PresetAlertWindow* openDeleteDialogFromTheBrowser (DesktopWindows& t, Ru
 enum class UnseenDialog
 {
     mainWindowActivated,
-    dialogMinimised
+    dialogMinimised,
+    dialogCoveredWithTheFocus
 };
 
 // A dialog minimised (by the user, or by the window manager with the window
@@ -1006,24 +1027,28 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
     {
         const char* name;
         UnseenDialog way;
-        bool needsWindowManager;
+        std::optional<Desktop> onlyOn;
     };
 
     // Minimised last: the dialog is not shown again for the next case.
     const Case cases[] {
-        { "the main window activated over the dialog", UnseenDialog::mainWindowActivated, false },
-        { "the dialog minimised", UnseenDialog::dialogMinimised, true },
+        { "the main window activated over the dialog", UnseenDialog::mainWindowActivated, {} },
+        // Where no window manager hands a new window the focus (or one
+        // that maps new windows without it).
+        { "another window over the whole dialog, the focus kept", UnseenDialog::dialogCoveredWithTheFocus, Desktop::noWindowManager },
+        { "the dialog minimised", UnseenDialog::dialogMinimised, Desktop::openbox },
     };
 
     for (const auto& c : cases)
     {
-        if (c.needsWindowManager && windowManager == nullptr)
+        if (c.onlyOn.has_value() && *c.onlyOn != GetParam())
             continue;
 
         SCOPED_TRACE (c.name);
         auto* dialog = openDeleteDialogFromTheBrowser (*this, e);
         ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
         const auto dialogWindow = test::RealInput::windowOf (*dialog);
+        XWindowId cover = 0;
 
         // Its window belongs to the main window, above which a window manager keeps it.
         const auto owner = x.readProperty (dialogWindow, "WM_TRANSIENT_FOR");
@@ -1042,6 +1067,18 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
             }
 
             x.setInputFocus (editorWindow());
+            input.pressKey ("Return");
+        }
+        else if (c.way == UnseenDialog::dialogCoveredWithTheFocus)
+        {
+            // Covered for longer than a dialog must be seen before Return
+            // answers, with the keys still going to it: covered is not seen.
+            const auto dialogArea = x.getScreenBounds (dialogWindow);
+            ASSERT_TRUE (dialogArea.has_value());
+            cover = x.createMappedWindow (dialogArea->expanded (20));
+            ASSERT_TRUE (waitUntil ([&] { return x.isViewable (cover) && isStackedAbove (cover, dialogWindow) && hasFocus (dialogWindow); }))
+                << "the other window is not over the dialog with the focus left in the dialog";
+            test::runMessageLoopFor (600);
             input.pressKey ("Return");
         }
         else if (c.way == UnseenDialog::dialogMinimised)
@@ -1077,6 +1114,12 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
 
         EXPECT_TRUE (userPresetNames().contains ("Doomed")) << "Return deleted the preset";
         EXPECT_EQ (openDialog(), dialog) << "the dialog was closed";
+
+        if (cover != 0)
+        {
+            x.destroyWindow (std::exchange (cover, XWindowId {}));
+            ASSERT_TRUE (settle());
+        }
 
         ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
     }
@@ -1135,9 +1178,14 @@ TEST_P (DesktopWindows, GoingToAnotherProgramFromTheDeleteDialogOverTheBrowserLe
         // window manager (which then raises and focuses it); with none, its
         // window is focused.
         if (windowManager != nullptr)
+        {
             input.click (otherArea->getTopLeft() + juce::Point<int> (10, 10));
+        }
         else
+        {
+            x.raiseWindow (other.getWindow());
             x.setInputFocus (other.getWindow());
+        }
 
         ASSERT_TRUE (waitWithoutTheProgram ([&other] { return other.hasFocus(); }))
             << "the other program did not get the focus";
@@ -1151,10 +1199,7 @@ TEST_P (DesktopWindows, GoingToAnotherProgramFromTheDeleteDialogOverTheBrowserLe
         EXPECT_TRUE (other.hasFocus()) << "the focus was taken back, by " << x.getInputFocus()
                                        << " (the dialog's window is " << dialogWindow << ")";
 
-        if (windowManager != nullptr)
-        {
-            EXPECT_TRUE (isStackedAbove (other.getWindow(), dialogWindow)) << "the dialog was raised over the other program";
-        }
+        EXPECT_TRUE (isStackedAbove (other.getWindow(), dialogWindow)) << "the dialog was raised over the other program";
 
         // Typed once the user has read what is in front: a dialog that had
         // taken the focus would by then answer its Return.
@@ -1269,64 +1314,82 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
     }
 }
 
-// A Return sent 0 to 20 ms after the click on a card's delete button comes
-// before anyone could read the question. The verdict holds whenever the key
-// left within 100 ms of the click: the dialog cannot have been on the screen
-// before the click, so no such Return follows 0.3 s of it being seen. A
-// round whose key left later (a busy machine) is sent again.
-TEST_P (DesktopWindows, AReturnRightAfterTheDeleteClickDeletesNothing)
+/** The preset dialogs a click opens. */
+enum class DialogKind
+{
+    save,
+    deletion
+};
+
+const char* nameOf (DialogKind kind) { return kind == DialogKind::save ? "save" : "delete"; }
+
+// Return or keypad Enter sent 0 to 20 ms after the click on save or on a
+// card's delete button comes before anyone could read the question. The
+// verdict holds whenever the key left within 100 ms of the click: the dialog
+// cannot have been on the screen before the click, so no such key follows
+// 0.3 s of it being seen. A round whose key left later (a busy machine) is
+// sent again.
+TEST_P (DesktopWindows, AConfirmingKeyRightAfterTheClickOnSaveOrDeleteAnswersNothing)
 {
     juce::String doomedId;
     ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
     auto& e = showEditor();
 
-    for (const int delayMs : { 0, 10, 20 })
+    for (const auto kind : { DialogKind::deletion, DialogKind::save })
     {
-        SCOPED_TRACE (juce::String (delayMs) + " ms after the click");
-        bool sentInTime = false;
-
-        for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
+        for (const auto* key : { "Return", "KP_Enter" })
         {
-            auto* card = openMyPresetsInTheBrowser (*this, e);
-            ASSERT_NE (card, nullptr) << "the browser did not show the My preset";
-            const auto deletePixel = input.findOnScreen (*card, card->getDeleteButtonBounds().getCentre());
-            ASSERT_TRUE (deletePixel.has_value());
-
-            const auto clicked = KeysFromAnotherThread::Clock::now();
-            input.click (*deletePixel);
-            x.sync();
-
+            for (const int delayMs : { 0, 10, 20 })
             {
-                const KeysFromAnotherThread user (clicked + std::chrono::milliseconds (delayMs), { "Return" }, {});
-                ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
-                sentInTime = user.getFirstSent() - clicked < std::chrono::milliseconds (delayMs + 100);
+                SCOPED_TRACE (std::string (nameOf (kind)) + ", " + key + " " + std::to_string (delayMs) + " ms after the click");
+                bool sentInTime = false;
+
+                for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
+                {
+                    const auto numPresets = userPresetNames().size();
+                    ASSERT_TRUE (settle());
+                    const auto* card = kind == DialogKind::deletion ? openMyPresetsInTheBrowser (*this, e) : nullptr;
+                    ASSERT_TRUE (kind == DialogKind::save || card != nullptr) << "the browser did not show the My preset";
+                    const auto pixel = kind == DialogKind::save
+                                           ? input.findOnScreen (e.savePresetButton, e.savePresetButton.getLocalBounds().getCentre())
+                                           : input.findOnScreen (*card, card->getDeleteButtonBounds().getCentre());
+                    ASSERT_TRUE (pixel.has_value());
+
+                    const auto clicked = KeysFromAnotherThread::Clock::now();
+                    input.click (*pixel);
+                    x.sync();
+
+                    {
+                        const KeysFromAnotherThread user (clicked + std::chrono::milliseconds (delayMs), { key }, {});
+                        ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
+                        sentInTime = user.getFirstSent() - clicked < std::chrono::milliseconds (delayMs + 100);
+                    }
+
+                    // The program has handled the key.
+                    ASSERT_TRUE (settle());
+
+                    if (sentInTime)
+                    {
+                        ASSERT_TRUE (userPresetNames().contains ("Doomed")) << "the key deleted the preset";
+                        ASSERT_EQ (userPresetNames().size(), numPresets) << "the key saved a preset";
+                    }
+
+                    auto* dialog = waitForFocusedDialog();
+                    ASSERT_NE (dialog, nullptr) << "no dialog with the focus";
+                    ASSERT_TRUE (settle());
+
+                    // Read, then answered: the dialog still takes the key.
+                    ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
+                    input.pressKey (key);
+                    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "the key after reading did nothing";
+                    EXPECT_EQ (userPresetNames().contains ("Doomed"), kind == DialogKind::save);
+
+                    ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
+                }
+
+                EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
             }
-
-            // The program has handled the Return.
-            ASSERT_TRUE (settle());
-
-            if (sentInTime)
-            {
-                ASSERT_TRUE (userPresetNames().contains ("Doomed")) << "Return deleted the preset";
-            }
-
-            auto* dialog = waitForFocusedDialog();
-            ASSERT_NE (dialog, nullptr) << "no delete dialog with the focus";
-            ASSERT_TRUE (settle());
-
-            // Read, then answered: the dialog still takes its Return.
-            ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-            input.pressKey ("Return");
-            ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "a Return after reading did nothing";
-            EXPECT_FALSE (userPresetNames().contains ("Doomed"));
-
-            e.closeWhatIsOpenOverTheWindow();
-            ASSERT_TRUE (waitUntil ([&e] { return e.presetSelector.getCurrentCallOut() == nullptr; }));
-            ASSERT_TRUE (settle());
-            ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
         }
-
-        EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
     }
 }
 
@@ -1609,6 +1672,263 @@ TEST_P (DesktopWindows, ADialogBlocksOnlyItsOwnEditorOfTwoInOneProcess)
         ASSERT_TRUE (waitUntil ([&] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
         ASSERT_TRUE (settle());
     }
+}
+
+/** Clicks the button that opens the dialog (for deletion, in the browser
+    showing the My preset "Doomed"), and runs the program only until the
+    dialog's window exists, asking the X server nothing through the test's
+    connection meanwhile: what comes next is as a user's desktop would have
+    it, where nothing wakes the program. The dialog's window, or 0. */
+XWindowId clickToOpen (DesktopWindows& t, RuvelloAudioProcessorEditor& e, DialogKind kind)
+{
+    if (kind == DialogKind::save)
+    {
+        if (! t.settle())
+            return 0;
+
+        t.click (e.savePresetButton);
+    }
+    else
+    {
+        auto* card = t.openMyPresetsInTheBrowserOf (e);
+
+        if (card == nullptr)
+            return 0;
+
+        t.click (*card, card->getDeleteButtonBounds().getCentre());
+    }
+
+    t.x.sync();
+
+    if (! test::runMessageLoopUntil ([&t] { return t.openDialog() != nullptr && t.openDialog()->getPeer() != nullptr; }, 10000))
+        return 0;
+
+    return test::RealInput::windowOf (*t.openDialog());
+}
+
+// A user who reads the question and then presses Return gets an answer the
+// first time, however long the dialog has been on the screen. Nothing else
+// happens on the display meanwhile, as on a quiet desktop: what the program
+// reads late of its windows must not count against a key pressed well after
+// the dialog was seen.
+TEST_P (DesktopWindows, AReturnPressedOnceTheDialogWasReadAnswersTheFirstTime)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+    auto& e = showEditor();
+
+    for (const auto kind : { DialogKind::deletion, DialogKind::save })
+    {
+        for (const int afterMs : { 500, 1000 })
+        {
+            for (int round = 1; round <= 3; ++round)
+            {
+                SCOPED_TRACE (std::string (nameOf (kind)) + ", Return " + std::to_string (afterMs) + " ms after the dialog showed, round "
+                              + std::to_string (round));
+                const auto numPresets = userPresetNames().size();
+                bool sentInTime = false;
+
+                for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
+                {
+                    const auto dialogWindow = clickToOpen (*this, e, kind);
+                    ASSERT_NE (dialogWindow, 0u) << "the dialog did not open";
+
+                    const KeysFromAnotherThread user (dialogWindow, "Return", std::chrono::milliseconds (afterMs));
+                    ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
+                    ASSERT_NE (user.getFirstSent(), KeysFromAnotherThread::Clock::time_point()) << "the dialog never had the focus";
+                    sentInTime = user.getLongestWait() < std::chrono::milliseconds (100);
+
+                    if (sentInTime)
+                    {
+                        // Only the key wakes the program.
+                        EXPECT_TRUE (test::runMessageLoopUntil ([this] { return openDialog() == nullptr; }, 3000))
+                            << "the Return did nothing";
+                    }
+
+                    ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
+                }
+
+                EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
+
+                if (kind == DialogKind::save)
+                {
+                    EXPECT_EQ (userPresetNames().size(), numPresets + 1) << "the Return saved nothing";
+                }
+            }
+        }
+    }
+}
+
+// A key is judged by when it was pressed, not by when the program gets to
+// it: Return or keypad Enter pressed just after the dialog showed, while
+// the program is busy for longer than a dialog must be seen, answers
+// nothing once the program reads it.
+TEST_P (DesktopWindows, AConfirmingKeyPressedJustAfterTheDialogShowedAnswersNothingWhenReadLate)
+{
+    juce::String doomedId;
+    ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
+    auto& e = showEditor();
+
+    for (const auto* key : { "KP_Enter", "Return" })
+    {
+        SCOPED_TRACE (key);
+        bool sentInTime = false;
+
+        for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
+        {
+            const auto dialogWindow = clickToOpen (*this, e, DialogKind::deletion);
+            ASSERT_NE (dialogWindow, 0u) << "the dialog did not open";
+            auto* dialog = openDialog();
+
+            // The key leaves 150 ms after the dialog is on the screen with the
+            // focus; by then the program has taken in all that happened to
+            // the window and found it seen, and is then busy.
+            const KeysFromAnotherThread user (dialogWindow, key, std::chrono::milliseconds (150));
+            ASSERT_TRUE (test::runMessageLoopUntil ([&]
+                                                    {
+                                                        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                                                        return user.getReadyAt() != KeysFromAnotherThread::Clock::time_point()
+                                                            && (focused == dialog || dialog->isParentOf (focused));
+                                                    },
+                                                    10000));
+            ASSERT_TRUE (settle());
+            static_cast<void> (dialog->getKeyboardModel().mayAnswer());
+            std::this_thread::sleep_for (std::chrono::milliseconds (400));
+
+            ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
+            sentInTime = user.getLongestWait() + (user.getFirstSent() - user.getReadyAt()) < std::chrono::milliseconds (250);
+            ASSERT_TRUE (settle());
+            ASSERT_TRUE (settle());
+
+            if (sentInTime)
+            {
+                EXPECT_TRUE (userPresetNames().contains ("Doomed")) << "the key deleted the preset";
+                EXPECT_EQ (openDialog(), dialog) << "the dialog was closed";
+            }
+
+            ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
+        }
+
+        EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
+    }
+}
+
+// With no window manager, the program raises a dialog it brings to the
+// front itself; JUCE also says a window came to the front when it merely
+// hears that the window moved or mapped. Nothing may raise a dialog over
+// the program the user has gone to.
+TEST_P (DesktopWindows, ADialogMovedWhileTheUserIsInAnotherProgramStaysBehindIt)
+{
+    if (windowManager != nullptr)
+        GTEST_SKIP() << "a window manager stacks the windows";
+
+    auto& e = showEditor();
+    click (e.savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    const auto dialogPosition = x.getScreenPosition (dialogWindow);
+    ASSERT_TRUE (dialogPosition.has_value());
+    ASSERT_TRUE (settle());
+
+    // The user goes to a program whose window lies over the dialog.
+    const test::OtherProgramWindow other (x, *dialogPosition + juce::Point<int> (10, 10));
+    ASSERT_NE (other.getWindow(), 0u) << "xmessage did not show its window";
+    x.raiseWindow (other.getWindow());
+    x.setInputFocus (other.getWindow());
+    ASSERT_TRUE (waitUntil ([&] { return other.hasFocus() && isStackedAbove (other.getWindow(), dialogWindow); }));
+
+    x.moveWindow (dialogWindow, *dialogPosition + juce::Point<int> (1, 1));
+    ASSERT_TRUE (settle());
+    ASSERT_TRUE (settle());
+
+    EXPECT_TRUE (isStackedAbove (other.getWindow(), dialogWindow)) << "the dialog was raised over the other program";
+    EXPECT_TRUE (other.hasFocus());
+}
+
+// A window manager may minimise a dialog apart from the window it blocks
+// (openbox minimises both). Coming back to that window brings the dialog
+// back above it with the focus: otherwise the question is out of sight and
+// the window takes no key. The test minimises the dialog as a window
+// manager does (unmapped, WM_STATE Iconic), where none runs.
+TEST_P (DesktopWindows, ADialogMinimisedOnItsOwnComesBackWhenItsWindowIsActivated)
+{
+    if (windowManager != nullptr)
+        GTEST_SKIP() << "openbox minimises a dialog with its window";
+
+    // Opened from the keyboard: the save button, reached with Tab, keeps
+    // the window's focus, which it has back when the window is activated.
+    auto& e = showEditor();
+    e.savePresetButton.grabKeyboardFocus();
+    ASSERT_TRUE (e.savePresetButton.hasKeyboardFocus (false));
+    input.pressKey ("Return");
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    ASSERT_TRUE (settle());
+
+    x.unmapWindow (dialogWindow);
+    x.setWindowManagerState (dialogWindow, 3);
+    ASSERT_TRUE (waitUntil ([&] { return ! x.isViewable (dialogWindow); }));
+    ASSERT_TRUE (settle());
+
+    // The user activates the main window.
+    x.setInputFocus (editorWindow());
+    EXPECT_TRUE (waitUntil ([&] { return x.isViewable (dialogWindow) && hasFocus (dialogWindow); }))
+        << "the dialog stayed hidden: viewable " << x.isViewable (dialogWindow) << ", focus on " << x.getInputFocus();
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (isStackedAbove (dialogWindow, editorWindow()));
+
+    x.setWindowManagerState (dialogWindow, 1);
+    EXPECT_TRUE (saveWithTypedName (*dialog, "Restored"));
+}
+
+// A host may show two plug-in views in one window. A dialog blocks its own
+// editor only: the user clicking into the other editor keeps the focus there.
+TEST_P (DesktopWindows, ADialogLeavesTheFocusToAnotherEditorInTheSameHostWindow)
+{
+    std::optional<test::ScopedEnvironmentVariable> secondHome { std::in_place, "HOME", home.getFile().getFullPathName() };
+    test::EditorFixture second;
+    secondHome.reset();
+
+    auto& first = f.openEditorSized (minEditorWidth, minEditorHeight);
+    auto& other = second.openEditorSized (minEditorWidth, minEditorHeight);
+    const auto holder = x.createMappedWindow ({ 20, 20, first.getWidth() + other.getWidth() + 10, first.getHeight() });
+    const auto holderHandle = reinterpret_cast<void*> (static_cast<std::uintptr_t> (holder));
+    first.addToDesktop (0, holderHandle);
+    other.addToDesktop (0, holderHandle);
+    other.setTopLeftPosition (first.getWidth() + 10, 0);
+    first.setVisible (true);
+    other.setVisible (true);
+
+    const auto firstWindow = test::RealInput::windowOf (first);
+    const auto otherWindow = test::RealInput::windowOf (other);
+    ASSERT_TRUE (waitUntil ([&] { return x.isViewable (firstWindow) && x.isViewable (otherWindow); }));
+    ASSERT_TRUE (settle());
+
+    click (first.savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+    ASSERT_TRUE (settle());
+
+    // The host hands the click's focus to the other view.
+    x.setInputFocus (otherWindow);
+    ASSERT_TRUE (waitUntil ([&] { return x.getInputFocus() == otherWindow; }));
+
+    for (int i = 0; i < 5; ++i)
+    {
+        test::runMessageLoopFor (100);
+        ASSERT_TRUE (settle());
+    }
+
+    EXPECT_EQ (x.getInputFocus(), otherWindow) << "the other editor lost the focus (the dialog's window is "
+                                               << test::RealInput::windowOf (*dialog) << ")";
+
+    f.editor().cancelOpenPresetDialogs();
+    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; }));
+    first.removeFromDesktop();
+    other.removeFromDesktop();
+    x.destroyWindow (holder);
 }
 
 INSTANTIATE_TEST_SUITE_P (WindowManagerFocus, DesktopWindows,
