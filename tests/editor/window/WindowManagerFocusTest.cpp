@@ -1290,15 +1290,25 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
             ASSERT_TRUE (test::runMessageLoopUntil ([&typist] { return typist.isDone(); }, 20000));
         }
 
-        ASSERT_TRUE (waitUntil ([this, &c]
-                                {
-                                    auto* dialog = openDialog();
-                                    return dialog != nullptr
-                                        && dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == c.typed;
-                                }))
-            << "the field holds \""
-            << (openDialog() != nullptr ? openDialog()->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) : juce::String ("(no dialog)"))
-            << "\"";
+        const auto landed = waitUntil ([this, &c]
+                                       {
+                                           auto* dialog = openDialog();
+                                           return dialog != nullptr
+                                               && dialog->getTextEditorContents (editor::PresetAlertWindow::nameFieldName) == c.typed;
+                                       });
+
+        // A case that failed still lets the next ones run.
+        if (! landed)
+        {
+            ADD_FAILURE() << "the field holds \""
+                          << (openDialog() != nullptr ? openDialog()->getTextEditorContents (editor::PresetAlertWindow::nameFieldName)
+                                                      : juce::String ("(no dialog)"))
+                          << "\"";
+            e.cancelOpenPresetDialogs();
+            ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; }));
+            ASSERT_TRUE (settle());
+            continue;
+        }
 
         auto* dialog = openDialog();
         ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
