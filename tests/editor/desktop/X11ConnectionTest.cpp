@@ -239,7 +239,7 @@ TEST (ScopedX11ErrorTrap, LeavesErrorsOfAnotherThreadOnTheSameConnectionToTheHos
     }
 
     other.join();
-    EXPECT_EQ (Host::count (own.get()), 1) << "another thread's error did not reach the host";
+    EXPECT_EQ (Host::displays(), std::vector<::Display*> { own.get() }) << "the host heard other than the other thread's error";
 }
 
 // An X extension's library may hook into a connection's errors itself: the
