@@ -233,11 +233,12 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
 # plug-in's window or a dialog (a window manager's frame vanishing mid-walk).
 # The walks up the window tree ask inside Ruvello's ScopedX11ErrorTrap on
 # JUCE's connection: it drops the errors of the walk's own requests only, and
-# leaves the process's handler alone, so an earlier request's error or
-# another thread's still reaches the host. The trap's header (the standard
-# library only) is included by its path before JUCE's namespace opens; its
-# code comes with Ruvello's own in the shared-code library (the host test,
-# which compiles JUCE again, compiles the trap beside it).
+# leaves the process's handler alone, so an earlier request's error, or
+# another thread's (whose requests wait for the trap's end), still reaches
+# the host. The trap's header (the standard library only) is included by its
+# path before JUCE's namespace opens; its code comes with Ruvello's own in the
+# shared-code library (the host test, which compiles JUCE again, compiles the
+# trap beside it).
 ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
     "namespace juce
 {

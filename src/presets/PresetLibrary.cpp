@@ -493,10 +493,9 @@ juce::Result PresetLibrary::deleteUserPreset (const juce::String& userId)
     const auto file = getUserPresetFile (userId);
 
     // A file already gone (removed by hand or by another instance) is what
-    // the user asked for; only one that stays, or a folder in its place, fails.
-    const auto isGone = ! file.exists();
-
-    if (file == juce::File() || ! (isGone || (file.existsAsFile() && file.deleteFile())))
+    // the user asked for; one that stays, a folder in its place, or a folder
+    // that cannot be looked in (the file may still be there) fails.
+    if (file == juce::File() || ! (isSurelyAbsent (file) || (file.existsAsFile() && file.deleteFile())))
         return juce::Result::fail ("The user preset could not be deleted.");
 
     setUserPresetFavourite (userId, false);

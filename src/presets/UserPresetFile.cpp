@@ -5,6 +5,7 @@
 #include <limits>
 
 #if JUCE_LINUX
+ #include <cerrno>
  #include <dirent.h>
  #include <sys/stat.h>
 #endif
@@ -91,6 +92,28 @@ juce::File userPresetFileIn (const juce::File& folder, const juce::String& userI
         return {};
 
     return file;
+}
+
+bool isSurelyAbsent (const juce::File& file)
+{
+   #if JUCE_LINUX
+    const auto path = file.getFullPathName();
+    struct stat info;
+
+    // Any failure but "no such name" leaves the name possibly there.
+    if (path.isEmpty() || stat (path.toRawUTF8(), &info) == 0 || errno != ENOENT)
+        return false;
+
+    // A link is there itself, even one to something missing.
+    if (lstat (path.toRawUTF8(), &info) == 0 || errno != ENOENT)
+        return false;
+
+    // The name is missing from its folder, or a folder on the way is.
+    const auto parent = file.getParentDirectory();
+    return parent != file && (parent.isDirectory() || isSurelyAbsent (parent));
+   #else
+    return ! file.exists();
+   #endif
 }
 
 juce::int64 parseLeadingInt64 (const juce::String& text)

@@ -41,6 +41,14 @@ bool isValidUserPresetId (const juce::String& userId);
     identifier or an empty folder. The file need not exist. */
 juce::File userPresetFileIn (const juce::File& folder, const juce::String& userId);
 
+/** True only when the file system says that nothing is at file's path: the
+    lookup found the name, or a folder on the way, missing in a folder it
+    could look in. False when something is there, and whenever the lookup
+    fails otherwise (no permission, a file in a folder's place, links in a
+    loop, a link to something missing, as a drive not mounted leaves it):
+    then the name may still be there. */
+bool isSurelyAbsent (const juce::File& file);
+
 /** Leading white space, an optional sign, then digits up to the first other
     character; 0 without digits. Saturates instead of overflowing. */
 juce::int64 parseLeadingInt64 (const juce::String& text);

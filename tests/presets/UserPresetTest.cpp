@@ -713,6 +713,81 @@ namespace
         EXPECT_FALSE (root.getChildFile ("never made").exists());
     }
 
+    // A folder that cannot be looked in may still hold the preset (a link to
+    // a drive not mounted, a file in a folder's place, links in a loop):
+    // deleting then fails, and the preset stays selected and a favourite. No
+    // permission bit stops root, which runs the tests on CI: none of these
+    // cases depends on one.
+    TEST_F (UserPresets, FailToDeleteAPresetWhoseFolderCannotBeLookedIn)
+    {
+        namespace fs = std::filesystem;
+
+        enum class Blocker
+        {
+            linkToNowhere,
+            file,
+            linkToItself
+        };
+
+        struct Case
+        {
+            const char* name;
+            juce::File blocked;
+            Blocker blocker;
+        };
+
+        const auto above = folder.getParentDirectory();
+        const Case cases[] {
+            { "the folder is a link to a drive not mounted", folder, Blocker::linkToNowhere },
+            { "a folder above is a link to a drive not mounted", above, Blocker::linkToNowhere },
+            { "a file stands in the folder's place", folder, Blocker::file },
+            { "a file stands in the place of a folder above", above, Blocker::file },
+            { "the folder is a link to itself", folder, Blocker::linkToItself },
+            { "a folder above is a link to itself", above, Blocker::linkToItself },
+        };
+
+        const auto id = save ("Kept");
+        library.setUserPresetFavourite (id, true);
+        const auto preset = library.getUserPresetFile (id);
+        const auto away = root.getChildFile ("away");
+        const fs::path notMounted (root.getChildFile ("not mounted").getFullPathName().toStdString());
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const fs::path blocked (c.blocked.getFullPathName().toStdString());
+
+            // The real folder waits outside and comes back after the case.
+            ASSERT_TRUE (c.blocked.moveFileTo (away));
+
+            switch (c.blocker)
+            {
+                case Blocker::linkToNowhere:
+                    fs::create_directory_symlink (notMounted, blocked);
+                    break;
+                case Blocker::file:
+                    ASSERT_TRUE (c.blocked.replaceWithText ("in the way"));
+                    break;
+                case Blocker::linkToItself:
+                    fs::create_symlink (blocked, blocked);
+                    break;
+            }
+
+            EXPECT_EQ (library.deleteUserPreset (id).getErrorMessage(), "The user preset could not be deleted.");
+            EXPECT_TRUE (library.isUserPresetFavourite (id));
+            EXPECT_EQ (library.getSelectedUserPreset(), id);
+
+            ASSERT_TRUE (fs::remove (blocked));
+            ASSERT_TRUE (away.moveFileTo (c.blocked));
+            EXPECT_TRUE (preset.existsAsFile());
+        }
+
+        // Within reach again, it goes.
+        EXPECT_TRUE (library.deleteUserPreset (id).wasOk());
+        EXPECT_FALSE (preset.exists());
+        EXPECT_FALSE (library.isUserPresetFavourite (id));
+    }
+
     TEST_F (UserPresets, RefuseToDeleteAFolderNamedLikeAPreset)
     {
         const auto directory = folder.getChildFile ("abc.xml");

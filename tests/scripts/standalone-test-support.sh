@@ -36,12 +36,39 @@ waitFor() {
     return 1
 }
 
-# An X server on a display number it picks itself, so parallel runs never collide.
+# ctest ends the test at its TIMEOUT, which tests/CMakeLists.txt hands over
+# here. On a loaded machine an X server has taken close to a minute to start:
+# it may take as long as the test's time leaves, less what the rest of the
+# test may need after it (every other wait here is bounded).
+timeLimitS=${RUVELLO_TEST_TIMEOUT_S:-600}
+timeAfterServerS=180
+startedAtS=$(date +%s)
+
+serverHasStarted() { test -s "$work/display"; }
+
+# An X server on a display number it picks itself, so parallel runs never
+# collide. What it says on its error output goes into the failure message.
 startServer() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     serverPid=$!
-    waitFor test -s "$work/display" || fail "Xvfb did not start"
+    serverStartS=$(date +%s)
+    deadlineS=$((startedAtS + timeLimitS - timeAfterServerS))
+
+    until serverHasStarted; do
+        if ! kill -0 "$serverPid" 2>/dev/null; then
+            fail "Xvfb ended without starting; it said:
+$(cat "$work/xvfb.log")"
+        fi
+
+        if [ "$(date +%s)" -ge "$deadlineS" ]; then
+            fail "Xvfb did not start within $(($(date +%s) - serverStartS)) s; it said:
+$(cat "$work/xvfb.log")"
+        fi
+
+        sleep 0.1
+    done
+
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
 }

@@ -106,23 +106,9 @@ struct X11ErrorTraps
         return result;
     }
 
-    /** The connection's own lock for programs with threads: a trap of the
-        connection starts or ends on one thread at a time. Xlib lets the
-        thread that holds it go on calling Xlib. */
-    struct ScopedConnectionLock
-    {
-        explicit ScopedConnectionLock (::Display* d) : display (d) { ::XLockDisplay (display); }
-        ~ScopedConnectionLock() { ::XUnlockDisplay (display); }
-
-        ScopedConnectionLock (const ScopedConnectionLock&) = delete;
-        ScopedConnectionLock& operator= (const ScopedConnectionLock&) = delete;
-
-        ::Display* display;
-    };
-
+    // With the trap's connection locked by the trap.
     void add (ScopedX11ErrorTrap& trap)
     {
-        const ScopedConnectionLock connectionLock (trap.display);
         ConnectionTraps* connection = nullptr;
         auto isFirst = false;
 
@@ -146,9 +132,9 @@ struct X11ErrorTraps
                 connection->passOnTo[static_cast<size_t> (code)] = ::XESetWireToError (trap.display, code, handle);
     }
 
+    // With the trap's connection locked by the trap.
     void remove (ScopedX11ErrorTrap& trap)
     {
-        const ScopedConnectionLock connectionLock (trap.display);
         ConnectionTraps* connection = nullptr;
 
         {
@@ -189,6 +175,10 @@ ScopedX11ErrorTrap::ScopedX11ErrorTrap (::_XDisplay* d)
     if (display == nullptr)
         return;
 
+    // Held until the trap ends: another thread's requests on the connection
+    // wait, so every request from firstSerial on is this thread's own.
+    // Xlib lets the thread that holds it go on calling Xlib.
+    ::XLockDisplay (display);
     firstSerial = NextRequest (display);
     X11ErrorTraps::get().add (*this);
 }
@@ -200,6 +190,7 @@ ScopedX11ErrorTrap::~ScopedX11ErrorTrap()
 
     awaitAnswers();
     X11ErrorTraps::get().remove (*this);
+    ::XUnlockDisplay (display);
 }
 
 bool ScopedX11ErrorTrap::hasErrorOccurred() const

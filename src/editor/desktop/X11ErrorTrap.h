@@ -18,8 +18,16 @@ namespace ruvello::editor
     goes on as if no trap were there. Nothing of the process is changed: the
     trap hooks into its own connection's handling of errors only, from the
     first trap of that connection to the end of the last. On destruction it
-    waits for the answers still due on its connection. [a thread that uses
-    the connection] */
+    waits for the answers still due on its connection.
+
+    The trap holds the connection's lock (XLockDisplay) while it lives, so
+    another thread's requests on the connection wait for its end and their
+    errors go on as well. The lock is Xlib's thread support, which libX11 1.8
+    turns on by itself (and JUCE's standalone program calls XInitThreads);
+    without it a connection is not to be shared by threads at all. Hence,
+    inside a trap, its thread never waits for another thread that uses the
+    same connection, and traps of two connections nest in one order on every
+    thread. [a thread that uses the connection] */
 class ScopedX11ErrorTrap final
 {
 public:

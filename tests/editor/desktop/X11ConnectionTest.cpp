@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -194,6 +196,50 @@ TEST (ScopedX11ErrorTrap, LeavesTheProcessHandlerToTheHost)
     EXPECT_EQ (Meanwhile::count (other.get()), 1);
     EXPECT_EQ (Meanwhile::count (own.get()), 1);
     EXPECT_EQ (Before::count (own.get()), 0) << "the trap's own error reached the host";
+}
+
+// A connection may be shared by threads: one thread's trap is not another's.
+// While the trap lives, the other thread's failing request must still reach
+// the host, never be counted as the trap's.
+TEST (ScopedX11ErrorTrap, LeavesErrorsOfAnotherThreadOnTheSameConnectionToTheHost)
+{
+    // Xlib lets threads share a connection only with its thread support on
+    // (libX11 1.8 turns it on by itself): a connection opened after this has it.
+    ASSERT_NE (::XInitThreads(), 0);
+    const OwnDisplay own (::XOpenDisplay (nullptr));
+    ASSERT_NE (own, nullptr);
+    const auto gone = makeGoneWindow (own.get());
+
+    using Host = ErrorsHeard<1>;
+    Host::displays().clear();
+    const HostHandler host (Host::record);
+
+    std::promise<void> hasAsked;
+    auto asked = hasAsked.get_future();
+    std::thread other;
+
+    {
+        const ScopedX11ErrorTrap trap (own.get());
+
+        other = std::thread ([display = own.get(), gone, hasAsked = std::move (hasAsked)]() mutable
+                             {
+                                 ::XWindowAttributes attributes {};
+                                 ::XGetWindowAttributes (display, gone, &attributes);
+                                 ::XSync (display, False);
+                                 hasAsked.set_value();
+                             });
+
+        // The other thread's question may be answered while the trap lives, or
+        // wait for its end: either way it is not the trap's.
+        asked.wait_for (std::chrono::seconds (1));
+        EXPECT_FALSE (trap.hasErrorOccurred()) << "the trap counted another thread's error";
+
+        ::XMapWindow (own.get(), gone);
+        EXPECT_TRUE (trap.hasErrorOccurred());
+    }
+
+    other.join();
+    EXPECT_EQ (Host::displays(), std::vector<::Display*> { own.get() }) << "the host heard other than the other thread's error";
 }
 
 // An X extension's library may hook into a connection's errors itself: the
