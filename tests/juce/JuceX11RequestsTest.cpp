@@ -70,14 +70,21 @@ std::vector<test::XErrorReport> getJuceErrors (const test::XErrorLog& log)
 
 using test::ReplacedXFunction;
 
-/** Another client destroys a window right before JUCE restacks windows. */
+/** Another client destroys a window at JUCE's restack, after JUCE has
+    walked up the window tree to the windows to restack and right before the
+    request goes out. JUCE's own function is called then: the one in place
+    once JUCE has loaded Xlib's, not the stand-in that sends nothing. */
 struct GoesBeforeTheRestack
 {
     GoesBeforeTheRestack (const test::TestXConnection& c, ::Window w)
+        : hook (juce::X11Symbols::getInstance()->xRestackWindows, restack)
     {
         connection = &c;
         window = w;
         numRestacks = 0;
+        numRequestsSent = 0;
+        wasRestacked = false;
+        original = hook.original;
     }
 
     static void restack (::Display* display, ::Window* windows, int numWindows)
@@ -86,18 +93,24 @@ struct GoesBeforeTheRestack
 
         if (window != 0)
         {
+            wasRestacked = std::find (windows, windows + numWindows, window) != windows + numWindows;
             connection->destroyWindow (window);
             connection->sync();
             window = 0;
         }
 
+        const auto before = test::TestXConnection::getNextRequestSerial (display);
         original (display, windows, numWindows);
+        numRequestsSent += test::TestXConnection::getNextRequestSerial (display) - before;
     }
 
     static inline const test::TestXConnection* connection = nullptr;
     static inline ::Window window = 0;
     static inline int numRestacks = 0;
+    static inline std::uint64_t numRequestsSent = 0;
+    static inline bool wasRestacked = false;
     static inline juce::X11Symbols::XRestackWindows original = nullptr;
+    const ReplacedXFunction<juce::X11Symbols::XRestackWindows> hook;
 };
 
 // A window held in another client's window, which that client destroys
@@ -107,8 +120,6 @@ TEST (JuceX11Requests, PuttingAWindowBehindOneThatGoesFailsNoRequest)
 {
     test::TestXConnection other;
     ASSERT_TRUE (other.isOpen());
-    auto& restackWindows = juce::X11Symbols::getInstance()->xRestackWindows;
-    GoesBeforeTheRestack::original = restackWindows;
 
     for (const auto goesBeforeTheRestack : { false, true })
     {
@@ -124,7 +135,6 @@ TEST (JuceX11Requests, PuttingAWindowBehindOneThatGoesFailsNoRequest)
 
         {
             const GoesBeforeTheRestack goes (other, goesBeforeTheRestack ? static_cast<::Window> (holder) : 0);
-            const ReplacedXFunction<juce::X11Symbols::XRestackWindows> hook (restackWindows, GoesBeforeTheRestack::restack);
 
             // Gone with its holder, behind JUCE's back.
             if (! goesBeforeTheRestack)
@@ -134,9 +144,21 @@ TEST (JuceX11Requests, PuttingAWindowBehindOneThatGoesFailsNoRequest)
             }
 
             front.component.toBehind (&held.component);
-            EXPECT_EQ (GoesBeforeTheRestack::numRestacks, goesBeforeTheRestack ? 1 : 0);
+
+            if (goesBeforeTheRestack)
+            {
+                EXPECT_EQ (GoesBeforeTheRestack::numRestacks, 1);
+                EXPECT_TRUE (GoesBeforeTheRestack::wasRestacked) << "the window that went was not one to restack";
+                EXPECT_GT (GoesBeforeTheRestack::numRequestsSent, 0u) << "the restack sent no request";
+            }
+            else
+            {
+                EXPECT_EQ (GoesBeforeTheRestack::numRestacks, 0);
+            }
         }
 
+        // The restack's error, if any, comes with the server's next answer:
+        // this waits for it while the log still records.
         const auto errors = getJuceErrors (log);
         EXPECT_TRUE (errors.empty()) << test::describe (errors);
 

@@ -5,8 +5,11 @@
 #include "editor/presets/PresetActions.h"
 #include "editor/presets/PresetAlertWindow.h"
 #include "look/ComponentProperties.h"
+#include "support/RealInput.h"
 #include "support/TemporaryFolder.h"
+#include "support/XErrorLog.h"
 
+#include <cstdint>
 #include <optional>
 
 #if JUCE_LINUX
@@ -945,19 +948,60 @@ juce::AlertWindow* findMessageBoxOnDesktop (const juce::String& title)
     return nullptr;
 }
 
+// The box belongs to the editor: it ends when the host deletes the editor,
+// and at the editor's next tick once the window holding the editor is hidden,
+// by a host of JUCE's or by another program whose window holds the editor.
 TEST_F (EditorPresets, TheWarningBoxEndsWithItsEditorAndItsWindow)
 {
-    struct End
+    enum class End
     {
-        const char* name;
-        bool deletesEditor;
+        hostDeletesEditor,
+        hostHidesItsWindow,
+        otherProgramHidesItsWindow
     };
 
-    // Hiding the window ends the editor's dialogs at its next tick.
-    for (const auto& end : { End { "the host deletes the editor", true }, End { "the window stops showing", false } })
+    const auto nameOf = [] (End end)
     {
-        SCOPED_TRACE (end.name);
+        switch (end)
+        {
+            case End::hostDeletesEditor:          return "the host deletes the editor";
+            case End::hostHidesItsWindow:         return "the host hides its window holding the editor";
+            case End::otherProgramHidesItsWindow: return "another program hides its window holding the editor";
+        }
+
+        return "";
+    };
+
+    test::TestXConnection x;
+    ASSERT_TRUE (x.isOpen());
+
+    for (const auto end : { End::hostDeletesEditor, End::hostHidesItsWindow, End::otherProgramHidesItsWindow })
+    {
+        SCOPED_TRACE (nameOf (end));
         auto& e = f.openEditor();
+        test::XWindowId holder = 0;
+
+        if (end == End::hostHidesItsWindow)
+        {
+            f.showOnDesktop();
+        }
+        else if (end == End::otherProgramHidesItsWindow)
+        {
+            holder = x.createMappedWindow ({ 40, 40, e.getWidth(), e.getHeight() });
+            e.addToDesktop (0, reinterpret_cast<void*> (static_cast<std::uintptr_t> (holder)));
+            e.setVisible (true);
+        }
+
+        const auto window = test::RealInput::windowOf (e);
+
+        // Only a window that has been on the screen can stop showing.
+        if (end != End::hostDeletesEditor)
+        {
+            ASSERT_NE (window, 0u);
+            test::syncDisplay (test::getJuceDisplay());
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return x.isViewable (window); })) << "the window never showed";
+        }
+
         e.selectPresetById ("U0badc0de");
         test::dispatchPendingMessages();
 
@@ -966,20 +1010,37 @@ TEST_F (EditorPresets, TheWarningBoxEndsWithItsEditorAndItsWindow)
         ASSERT_TRUE (box->isCurrentlyModal (false));
         EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
 
-        if (end.deletesEditor)
+        if (end == End::hostDeletesEditor)
         {
             f.closeEditor();
         }
         else
         {
-            e.cancelOpenPresetDialogs();
-            test::dispatchPendingMessages();
             e.timerCallback();
+            ASSERT_TRUE (box != nullptr && box->isCurrentlyModal (false)) << "the box ended while its window showed";
+
+            if (end == End::hostHidesItsWindow)
+                e.getTopLevelComponent()->setVisible (false);
+            else
+                x.unmapWindow (holder);
+
+            test::syncDisplay (test::getJuceDisplay());
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return ! x.isViewable (window); })) << "the window still shows";
+
+            // Left to the editor's own timer.
+            EXPECT_TRUE (test::runMessageLoopUntil ([&] { return box == nullptr; })) << "hiding the window left the box open";
         }
 
         test::dispatchPendingMessages();
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "the box still blocks every window";
         EXPECT_EQ (box, nullptr) << "the box outlived its end";
+
+        if (holder != 0)
+        {
+            e.removeFromDesktop();
+            f.closeEditor();
+            x.destroyWindow (holder);
+        }
     }
 }
 
