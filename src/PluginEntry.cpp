@@ -1,4 +1,5 @@
 #include "core/RuvelloAudioProcessor.h"
+#include "standalone/StandaloneDialogFocus.h"
 #include "standalone/StandaloneEnding.h"
 
 // JUCE's wrappers call this for each new plug-in, having named the wrapper
@@ -6,7 +7,10 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+    {
         ruvello::endStandaloneAsItsCloseButtonDoes();
+        ruvello::returnTheFocusToTheMainWindowFromClosingDialogs();
+    }
 
     return new ruvello::RuvelloAudioProcessor();
 }

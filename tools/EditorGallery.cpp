@@ -7,12 +7,13 @@
 // maximum sizes, editor-<width>x<height>-<call-out>.png with each kind of
 // settings call-out open, editor-<width>x<height>-browser-<list>.png with the
 // preset browser open on the factory list and on My presets, and the default
-// size with the save and the delete preset dialog open (-save-dialog.png,
-// -delete-dialog.png). Needs a display (or xvfb-run) only because JUCE's GUI
+// size with the save and the delete preset dialog and the warning of a failed
+// save open (-save-dialog.png, -delete-dialog.png, -warning.png). Needs a display (or xvfb-run) only because JUCE's GUI
 // wants one.
 
 #include "../tests/support/PrivateDisplay.h"
 #include "core/RuvelloAudioProcessor.h"
+#include "editor/presets/EditorAlertWindow.h"
 #include "editor/presets/PresetActions.h"
 #include "editor/presets/PresetDialogs.h"
 #include "editor/presets/PresetPopupContent.h"
@@ -141,8 +142,9 @@ juce::Image composeWithDialog (juce::Component& editor, juce::Component& dialog,
     return image;
 }
 
-/** The save dialog with the name the window suggests, and the delete dialog
-    of a My preset, each over the window at its default size. */
+/** The save dialog with the name the window suggests, the delete dialog of
+    a My preset and the warning of a failed save, each over the window at
+    its default size. */
 int writeDialogViews (RuvelloAudioProcessor& processor, const juce::File& folder, float scale)
 {
     std::unique_ptr<juce::AudioProcessorEditor> holder (processor.createEditor());
@@ -151,9 +153,11 @@ int writeDialogViews (RuvelloAudioProcessor& processor, const juce::File& folder
     window.timerCallback();
 
     const UserPresetInfo preset { "0123456789abcdef0123456789abcdef", "Warm Room", 0 };
-    const std::pair<const char*, std::unique_ptr<editor::PresetAlertWindow>> dialogs[] {
+    const std::pair<const char*, std::unique_ptr<juce::Component>> dialogs[] {
         { "save-dialog", editor::createSavePresetDialog (window.suggestPresetName()) },
         { "delete-dialog", editor::createDeletePresetDialog (editor::makeDeletePresetMessage (&preset)) },
+        { "warning", editor::EditorAlertWindow::createWarning (window.getLookAndFeel(), "Preset could not be saved",
+                                                               "The preset file could not be saved.") },
     };
 
     int written = 0;

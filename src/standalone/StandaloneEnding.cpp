@@ -1,6 +1,7 @@
 #include "standalone/StandaloneEnding.h"
 
 #include "editor/desktop/DisplayLoss.h"
+#include "standalone/StandaloneMainWindow.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -92,17 +93,6 @@ namespace
         errno = savedErrno;
     }
 
-    juce::StandaloneFilterWindow* findMainWindow()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* window = dynamic_cast<juce::StandaloneFilterWindow*> (desktop.getComponent (i)))
-                return window;
-
-        return nullptr;
-    }
-
     /** Writes the plug-in's state to the settings file now: the close button
         writes it only after the window is gone, which takes the X server. */
     void saveSettings()
@@ -110,7 +100,7 @@ namespace
         if (! juce::MessageManager::existsAndIsCurrentThread())
             return;
 
-        if (auto* window = findMainWindow())
+        if (auto* window = findStandaloneMainWindow())
         {
             auto* holder = window->getPluginHolder();
             holder->savePluginState();
@@ -130,7 +120,7 @@ namespace
 
         saveSettings();
 
-        if (auto* window = findMainWindow())
+        if (auto* window = findStandaloneMainWindow())
             window->closeButtonPressed();
         else
             juce::JUCEApplicationBase::quit();

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1073,6 +1074,79 @@ TEST_F (Vst3HostWithUser, AValueTypedIntoAKnobsFieldAfterUsingThePresetSelectorU
     EXPECT_TRUE (pumpHostMessagesUntil ([&] { return std::abs (gatePercent() - 55.0f) < 0.01f; }))
         << "GATE reads " << gatePercent() << " %, not the 55 % typed into its field";
     EXPECT_EQ (readView (pixels, window, browserMargin), closedBrowser) << "Return opened the preset browser";
+}
+
+// A click on the view acts once: a Return or a space typed afterwards, which
+// reach the view (JUCE gives the window clicked the X focus), changes nothing
+// the user sees, after a click on the background or on a button.
+TEST_F (Vst3HostWithUser, ReturnAndSpaceAfterAClickOnTheViewChangeNothing)
+{
+    const ruvello::test::TestXConnection x;
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EditorWindow window (*plugin, { 30, 30 });
+    const auto* view = window.getEditor();
+    ASSERT_NE (view, nullptr);
+    ASSERT_TRUE (waitUntilShown (window)) << "the view never showed";
+
+    const auto width = view->getWidth();
+    const auto height = view->getHeight();
+    const auto host = window.getNativeWindow();
+    const auto selector = findInView (window, Placed::presetSelector);
+    const auto pageLabel = findControlArea (Placed::pageLabel, width, height);
+    const auto nextPage = findControlArea (Placed::nextPageButton, width, height).getCentre();
+
+    // The preset's name as the selector shows it, once two reads agree, with
+    // the pointer away from the view (nothing hovered, no tooltip).
+    const auto readShownPreset = [&]
+    {
+        user.movePointer (0, 0);
+        std::vector<std::uint32_t> previous, shown;
+        pumpHostMessagesUntil ([&]
+                               {
+                                   previous = std::exchange (shown, readView (pixels, window, selector));
+                                   return ! shown.empty() && shown == previous;
+                               });
+        return shown;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> clicked;
+        bool choosesAPreset;
+    };
+
+    const Case cases[] {
+        { "the background", findBackgroundPoint (width, height), false },
+        { "the next-preset button", findInView (window, Placed::nextPresetButton).getCentre(), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.choosesAPreset)
+        {
+            ASSERT_TRUE (clickUntilChanged (window, c.clicked, selector)) << "the click chose no other preset";
+        }
+        else
+        {
+            click (window, c.clicked);
+        }
+
+        // Once the view's window has the X focus, the keys go to it.
+        ASSERT_TRUE (pumpHostMessagesUntil ([&] { return user.hasInputFocus (host) && x.getInputFocus() != host; }))
+            << "the click left the X focus outside the view: " << describeInputFocus (window);
+        const auto shown = readShownPreset();
+        user.pressKey ("Return");
+        user.pressKey ("space");
+
+        // Once the view shows the next effects page, clicked after the keys,
+        // it has handled them.
+        ASSERT_TRUE (clickUntilChanged (window, nextPage, pageLabel)) << "a click on the next-page button did not change the page";
+        EXPECT_TRUE (readShownPreset() == shown) << "a key changed the preset";
+    }
 }
 
 //==============================================================================

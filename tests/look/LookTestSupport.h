@@ -42,6 +42,22 @@ inline int countPixels (const juce::Image& image, juce::Rectangle<int> area, con
     return count;
 }
 
+/** The smallest rectangle holding every wanted pixel of an area; empty when there is none. */
+inline juce::Rectangle<int> findPixelBounds (const juce::Image& image, juce::Rectangle<int> area,
+                                             const std::function<bool (juce::Colour)>& isWanted)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    area = area.getIntersection (image.getBounds());
+    juce::Rectangle<int> found;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (isWanted (data.getPixelColour (x, y)))
+                found = found.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : found.getUnion ({ x, y, 1, 1 });
+
+    return found;
+}
+
 /** Text ink: opaque enough and dark. */
 inline bool isInk (juce::Colour c)
 {

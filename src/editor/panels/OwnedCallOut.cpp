@@ -27,6 +27,10 @@ OwnedCallOut::OwnedCallOut (std::unique_ptr<juce::Component> contentToShow, juce
 {
     box.setVisible (true);
 
+    // The box's controls take the focus as JUCE gives it, the first one as
+    // it opens; an editor's own may take it by Tab only.
+    box.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
     // The callback holds only a safe pointer: it may run after the owner has
     // deleted the box, and must then do nothing.
     juce::Component::SafePointer<juce::CallOutBox> safeBox (&box);

@@ -1,6 +1,7 @@
 #include "editor/presets/EditorAlertWindow.h"
 
 #include "editor/desktop/DialogWindowState.h"
+#include "look/WarningBoxLookAndFeel.h"
 
 #include <algorithm>
 #include <vector>
@@ -125,6 +126,9 @@ std::unique_ptr<EditorAlertWindow> EditorAlertWindow::createWarning (juce::LookA
                                                                                    juce::MessageBoxIconType::WarningIcon,
                                                                                    1, nullptr));
     auto box = std::make_unique<EditorAlertWindow> (title, message, juce::MessageBoxIconType::WarningIcon);
+
+    // JUCE's look, with the warning icon inside the box rather than cut off by its corner.
+    box->setLookAndFeel (&getWarningBoxLookAndFeel());
     box->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
 
     if (model == nullptr)

@@ -42,8 +42,9 @@ public:
     void broughtToFront() override;
 
     /** The warning box of a failed preset action: the look-and-feel's own
-        message box (its look, layout and warning icon), with one OK button
-        that Return and Escape press. */
+        message box (its look and layout), its warning icon inside the box
+        (WarningBoxLookAndFeel), with one OK button that Return and Escape
+        press. */
     static std::unique_ptr<EditorAlertWindow> createWarning (juce::LookAndFeel& lookAndFeel, const juce::String& title,
                                                              const juce::String& message);
 

@@ -3,6 +3,7 @@
 #include "core/ParameterIds.h"
 #include "core/ParameterLayout.h"
 #include "editor/window/EditorWindowSize.h"
+#include "editor/window/TabOnlyFocusTraverser.h"
 #include "look/ComponentProperties.h"
 #include "look/UiStyle.h"
 
@@ -135,6 +136,12 @@ RuvelloAudioProcessorEditor::RuvelloAudioProcessorEditor (RuvelloAudioProcessor&
 
     lastMode = static_cast<int> (readRaw (ids::mode));
     setEffectPage (juce::jlimit (0, numEffectPages - 1, static_cast<int> (state.getProperty ("effectPage", 0))));
+
+    // The controls take the keyboard focus by Tab only, never by being
+    // chosen for the window (see createKeyboardFocusTraverser) or clicked: a
+    // click acts, and a Return or space typed later presses nothing again.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    keepClicksFromTakingTheFocus (*this);
 
     setSize (size.width, size.height);
     addMouseListener (this, true);
@@ -504,6 +511,28 @@ std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>
         return nullptr;
 
     return std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, id, box);
+}
+
+//==============================================================================
+std::unique_ptr<juce::ComponentTraverser> RuvelloAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<TabOnlyFocusTraverser>();
+}
+
+void RuvelloAudioProcessorEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    tabIntoEditor.attachToTopLevel();
+}
+
+void RuvelloAudioProcessorEditor::keepClicksFromTakingTheFocus (juce::Component& c)
+{
+    // A value field takes the focus itself as it opens.
+    if (c.getWantsKeyboardFocus())
+        c.setMouseClickGrabsKeyboardFocus (false);
+
+    for (auto* child : c.getChildren())
+        keepClicksFromTakingTheFocus (*child);
 }
 
 //==============================================================================

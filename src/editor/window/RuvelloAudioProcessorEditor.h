@@ -9,6 +9,7 @@
 #include "editor/views/ProcessedStutterWaveformView.h"
 #include "editor/knob/ValueSuggestionPopup.h"
 #include "editor/views/WaveformView.h"
+#include "editor/window/TabIntoEditor.h"
 #include "editor/desktop/WindowOnScreen.h"
 #include "look/BackgroundTexture.h"
 #include "look/RuvelloLookAndFeel.h"
@@ -37,7 +38,8 @@ public:
     ~RuvelloAudioProcessorEditor() override;
 
     /** Closes open value editors and the suggestion list on a left press
-        anywhere else in the window; the editor hears its children's presses. */
+        anywhere else in the window, and takes the keyboard focus from a
+        control that holds it; the editor hears its children's presses. */
     void mouseDown (const juce::MouseEvent& event) override;
 
     /** The cached panels behind the controls, then the live meters. */
@@ -48,6 +50,14 @@ public:
 
     /** Brings what the attachments do not cover up to date and repaints. */
     void timerCallback() override;
+
+    /** The window's controls in JUCE's Tab order, none of them the default:
+        the window gaining the focus, or a click on the background, leaves the
+        focus with no control (see TabOnlyFocusTraverser). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    /** Lets Tab reach the controls from wherever the window's keys go. */
+    void parentHierarchyChanged() override;
 
     //==============================================================================
     // Construction helpers
@@ -284,6 +294,18 @@ private:
 
     /** Ends a slider drag in progress so the parameter's gesture is ended. */
     static void endSliderDrags (juce::Component& c);
+
+    /** Stops a click on c or any part of it that wants the keyboard focus
+        (buttons, the preset selector) from giving it the focus. */
+    static void keepClicksFromTakingTheFocus (juce::Component& c);
+
+    /** After a left press: the focus leaves a control of the window that
+        holds it, unless that is a value field being typed into or lies in a
+        box open over the window. */
+    void letControlsLoseTheFocus();
+
+    /** Tab from the window's top-level component into the controls. */
+    editor::TabIntoEditor tabIntoEditor { *this };
 
     /** The size the layout last ran for; empty before the first. */
     juce::Rectangle<int> laidOutArea;

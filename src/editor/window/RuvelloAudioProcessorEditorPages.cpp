@@ -115,6 +115,22 @@ void RuvelloAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         return;
 
     closeValueFieldsOutside (pressed);
+    letControlsLoseTheFocus();
+}
+
+void RuvelloAudioProcessorEditor::letControlsLoseTheFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr || ! isParentOf (focused))
+        return;
+
+    // A field keeps what is being typed into it; a box over the window keeps
+    // its own focus, as JUCE gives it.
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr || focused->findParentComponentOfClass<juce::CallOutBox>() != nullptr)
+        return;
+
+    focused->giveAwayKeyboardFocus();
 }
 
 void RuvelloAudioProcessorEditor::closeValueFieldsOutside (juce::Component* pressed)
