@@ -199,7 +199,7 @@ void WindowWatch::readInitialState()
 
     // How much of a window already on the screen is covered is told only
     // when it changes; until then it counts as uncovered.
-    uncovered = true;
+    coverage = VisibilityUnobscured;
 
     ::Window focus = None;
     int revertTo = 0;
@@ -211,7 +211,7 @@ void WindowWatch::readInitialState()
     if (trap.hasErrorOccurred())
         mapped = focused = false;
 
-    seen = mapped && uncovered && focused;
+    seen = mapped && coverage != VisibilityFullyObscured && focused;
 }
 
 void WindowWatch::update()
@@ -221,6 +221,25 @@ void WindowWatch::update()
     // Stamped after the server reported it seen: the moment starts no earlier than it truly did.
     if (seen && ! seenSince.has_value())
         stampNow();
+}
+
+void WindowWatch::wakeTheWindowsProgram()
+{
+    auto* display = getOwnX11Connection();
+
+    if (display == nullptr || window == 0)
+        return;
+
+    // With no event mask the event goes to the client that made the window.
+    ::XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<::Window> (window);
+    event.xclient.message_type = ::XInternAtom (display, "_RUVELLO_WAKE", False);
+    event.xclient.format = 32;
+
+    const ScopedX11ErrorTrap trap (display);
+    ::XSendEvent (display, static_cast<::Window> (window), False, NoEventMask, &event);
+    ::XFlush (display);
 }
 
 std::optional<std::uint32_t> WindowWatch::stampNow()
@@ -297,8 +316,20 @@ void WindowWatch::handle (const ::XEvent& event)
             break;
 
         case VisibilityNotify:
-            uncovered = event.xvisibility.state == VisibilityUnobscured;
+        {
+            // Covered a little more than before: what was read may be hidden
+            // now, so the moment starts afresh. Covered whole, it is not seen.
+            const auto wasCoveredLess = event.xvisibility.state > coverage;
+            coverage = event.xvisibility.state;
+
+            if (wasCoveredLess)
+            {
+                seenSince.reset();
+                typedSinceSeen = false;
+            }
+
             break;
+        }
 
         case KeyPress:
         {
@@ -329,7 +360,7 @@ void WindowWatch::handle (const ::XEvent& event)
             break;
     }
 
-    seen = mapped && uncovered && focused;
+    seen = mapped && coverage != VisibilityFullyObscured && focused;
 
     if (! seen)
     {
@@ -358,7 +389,8 @@ void WindowWatch::stop()
     }
 
     window = 0;
-    mapped = uncovered = focused = seen = false;
+    mapped = focused = seen = false;
+    coverage = 0;
     seenSince.reset();
     typedSinceSeen = false;
     confirmKeys.clear();

@@ -48,8 +48,8 @@ void restoreMinimisedWindow (const juce::ComponentPeer& peer);
 bool isFocusAtWindowOf (const juce::ComponentPeer& peer);
 
 /** Hears, on the program's own X connection, what happens to a window in
-    the X server's own order: whether it is mapped, uncovered and has the
-    keyboard focus (whether the user sees it and types into it), and the
+    the X server's own order: whether it is mapped, not covered whole and
+    has the keyboard focus (whether the user sees it and types into it), and the
     keys pressed in it. Each key that confirms is judged by what the window
     had gone through when it was pressed, however late the program gets to
     it. Times are the server's milliseconds, the clock of the key events
@@ -84,7 +84,7 @@ public:
     /** The keyboard focus is in the window, as last read. */
     bool hasFocus() const noexcept { return focused; }
 
-    /** Mapped, uncovered and with the focus, as last read. */
+    /** Mapped, not covered whole, and with the focus, as last read. */
     bool isSeen() const noexcept { return seen; }
 
     /** Since when the window has been seen without a break, as last read. */
@@ -92,6 +92,13 @@ public:
 
     /** A key that types was pressed in the window since it was seen, as last read. */
     bool isTypedSinceSeen() const noexcept { return typedSinceSeen; }
+
+    /** Sends the window an event that JUCE ignores, through the server: JUCE
+        reads its connection only when the connection has something to read,
+        and a question it asked meanwhile (from a timer) may have pulled events
+        into its queue, a key among them, which then wait there until the next
+        event comes. [message thread] */
+    void wakeTheWindowsProgram();
 
     /** The server's time now (a round trip); nothing without a window. */
     std::optional<std::uint32_t> stampNow();
@@ -102,7 +109,9 @@ public:
 
 private:
     std::uint64_t window = 0;
-    bool mapped = false, uncovered = false, focused = false, seen = false;
+    bool mapped = false, focused = false, seen = false;
+    /** How much other windows cover it: 0 none, 1 a part, 2 all (X's visibility states). */
+    int coverage = 0;
     std::optional<std::uint32_t> seenSince;
     bool typedSinceSeen = false;
     std::deque<ConfirmKey> confirmKeys;

@@ -190,6 +190,9 @@ void DialogKeyboardModel::timerCallback()
     update();
     takeFocusLeftInBlockedWindow();
     replayHeldKeys();
+
+    // A key waiting in JUCE's queue is handled within a tick.
+    window.wakeTheWindowsProgram();
 }
 
 void DialogKeyboardModel::takeFocusLeftInBlockedWindow()

@@ -23,13 +23,13 @@ namespace ruvello::editor
     Tab typed into another window stay there and do nothing.
 
     Seen before answered. Return and keypad Enter, the keys that confirm,
-    act only once the dialog's window has been on the screen, uncovered,
-    with the keyboard focus, for answerWaitMs without a break when the key
+    act only once the dialog's window has been on the screen, not covered
+    whole, with the keyboard focus, for answerWaitMs without a break when the key
     was pressed. Each key is judged by what the window had gone through when
     it was pressed, in the X server's order and by its clock (WindowWatch),
     not by what the program has read by the time it handles the key. The
-    moment starts afresh whenever the window comes back: mapped again after
-    a minimise, uncovered, focus regained. Once the user has typed into the
+    moment starts afresh whenever the window comes back (mapped again after
+    a minimise, uncovered, focus regained) and whenever more of it is covered. Once the user has typed into the
     window since then, a confirming key acts with no wait. One pressed
     before the dialog was seen (into another window, or into its window
     while covered or before it had the focus) never answers. Escape and the
