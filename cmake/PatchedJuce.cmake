@@ -20,6 +20,8 @@ set (ruvelloPatchedJuceDir "${CMAKE_BINARY_DIR}/PatchedJuce")
 
 # Ruvello's X error trap, which changed JUCE code uses (see below).
 get_filename_component (ruvelloX11ErrorTrapHeader "${CMAKE_CURRENT_LIST_DIR}/../src/editor/desktop/X11ErrorTrap.h" ABSOLUTE)
+# When the key JUCE hands on was pressed, which changed JUCE code tells Ruvello (see below).
+get_filename_component (ruvelloKeyEventTimeHeader "${CMAKE_CURRENT_LIST_DIR}/../src/editor/desktop/KeyEventTime.h" ABSOLUTE)
 
 # Records that, in <file> (relative to JUCE's modules folder), the statement
 # <old> becomes <new>. Applied by ruvello_compile_patched_juce_unit.
@@ -245,6 +247,7 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 
 #if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)"
     "#include \"${ruvelloX11ErrorTrapHeader}\"
+#include \"${ruvelloKeyEventTimeHeader}\"
 
 namespace juce
 {
@@ -288,6 +291,21 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
             X11Symbols::getInstance()->xSync (display, False);
 
             shmdt (segmentInfo.shmaddr);")
+
+# A window manager holds a click on a window back until it has focused the
+# window (it grabs the button, then replays the click): a key pressed right
+# after the click reaches the window first. A name typed right after the click
+# on "Save" lost its first letters that way, as they came before the dialog
+# existed. Each key is handed on with the X server's time of its press, which
+# the editor compares with the click's.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    if (keyPressed)
+        peer->handleKeyPress (keyCode, unicodeChar);"
+    "    if (keyPressed)
+    {
+        const ::ruvello::editor::ScopedKeyEventTime pressTime (getEventTime (keyEvent));
+        peer->handleKeyPress (keyCode, unicodeChar);
+    }")
 
 # Putting a window behind another restacks the two top-level windows that
 # hold them. The walk up to a top-level window finds none (0) when a window on

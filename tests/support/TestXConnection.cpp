@@ -267,6 +267,20 @@ void TestXConnection::moveWindowToBottom (XWindowId window, juce::Point<int> pos
     sync();
 }
 
+void TestXConnection::holdClicksOn (XWindowId window) const
+{
+    ::XGrabButton (display, Button1, AnyModifier, static_cast<::Window> (window), False, ButtonPressMask, GrabModeSync,
+                   GrabModeAsync, None, None);
+    sync();
+}
+
+void TestXConnection::releaseHeldClick (XWindowId window) const
+{
+    ::XAllowEvents (display, ReplayPointer, CurrentTime);
+    ::XUngrabButton (display, Button1, AnyModifier, static_cast<::Window> (window));
+    sync();
+}
+
 void TestXConnection::sendToRoot (XWindowId window, const char* messageType, std::initializer_list<long> data) const
 {
     ::XEvent event {};

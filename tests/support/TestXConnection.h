@@ -128,6 +128,16 @@ public:
         itself; destroying the window gives the selection up. */
     XWindowId ownCompositingManagerSelection() const;
 
+    /** Holds back every press of the left button on the window, as a window
+        manager that focuses on click does: the press comes to this
+        connection and the pointer freezes until releaseHeldClick. Keys go
+        on meanwhile. */
+    void holdClicksOn (XWindowId window) const;
+
+    /** Lets the held press (and the release after it) go on to the window
+        as if nothing had held them, and holds no more clicks on it. */
+    void releaseHeldClick (XWindowId window) const;
+
     /** A 1 x 1 window of this connection that is never mapped. */
     XWindowId createUnmappedWindow() const;
     void destroyWindow (XWindowId window) const;

@@ -12,6 +12,9 @@ namespace
     bool isReturn (const juce::KeyPress& key) { return key.isKeyCode (juce::KeyPress::returnKey); }
     bool isEscape (const juce::KeyPress& key) { return key.isKeyCode (juce::KeyPress::escapeKey); }
     bool isTab (const juce::KeyPress& key) { return key.isKeyCode (juce::KeyPress::tabKey); }
+
+    // What answers or moves the focus is never held for the field.
+    bool isForField (const juce::KeyPress& key) { return ! isReturn (key) && ! isEscape (key) && ! isTab (key); }
 } // namespace
 
 DialogKeyboardModel::DialogKeyboardModel (juce::AlertWindow& d)
@@ -74,7 +77,7 @@ bool DialogKeyboardModel::keyPressed (const juce::KeyPress& key, juce::Component
 
     // Typed into a window the dialog blocks: what answers or moves the
     // focus stays there; the rest is meant for the field.
-    if (field != nullptr && ! isReturn (key) && ! isEscape (key) && ! isTab (key))
+    if (field != nullptr && isForField (key))
         holdForField (key);
 
     return true;
@@ -235,6 +238,13 @@ void DialogKeyboardModel::takeFocusLeftInBlockedWindow()
 }
 
 //==============================================================================
+void DialogKeyboardModel::holdTypedKeys (const juce::Array<juce::KeyPress>& keys)
+{
+    for (const auto& key : keys)
+        if (field != nullptr && isForField (key))
+            holdForField (key);
+}
+
 void DialogKeyboardModel::holdForField (const juce::KeyPress& key)
 {
     heldKeys.add (key);

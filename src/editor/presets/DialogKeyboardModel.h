@@ -86,6 +86,10 @@ public:
         it once the window exists, before it shows. */
     void watchWindow();
 
+    /** Keys typed for the dialog before it showed, oldest first: the field
+        gets them as it gets the focus, as if typed into it then. */
+    void holdTypedKeys (const juce::Array<juce::KeyPress>& keys);
+
     /** True while a Return pressed now would answer the dialog. */
     bool mayAnswer();
 

@@ -233,7 +233,7 @@ void RuvelloAudioProcessorEditor::buildHeader()
     savePresetButton.setButtonText ({});
     setProperty (savePresetButton, propertyKeys::savePresetButton, true);
     setProperty (savePresetButton, propertyKeys::noButtonShadow, true);
-    savePresetButton.onClick = [this] { showSavePresetDialog (suggestPresetName()); };
+    savePresetButton.onClick = [this] { showSavePresetDialog (suggestPresetName(), savePresetButton.getPressTimeOfClick()); };
 }
 
 void RuvelloAudioProcessorEditor::buildTimingAndPageButtons()
@@ -523,6 +523,7 @@ void RuvelloAudioProcessorEditor::parentHierarchyChanged()
 {
     juce::AudioProcessorEditor::parentHierarchyChanged();
     tabIntoEditor.attachToTopLevel();
+    keysTypedAhead.attachToTopLevelOf (*this);
 }
 
 void RuvelloAudioProcessorEditor::keepClicksFromTakingTheFocus (juce::Component& c)

@@ -9,6 +9,7 @@
 #include "editor/views/ProcessedStutterWaveformView.h"
 #include "editor/knob/ValueSuggestionPopup.h"
 #include "editor/views/WaveformView.h"
+#include "editor/window/KeysTypedAhead.h"
 #include "editor/window/TabIntoEditor.h"
 #include "editor/desktop/WindowOnScreen.h"
 #include "look/BackgroundTexture.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ruvello
@@ -164,7 +166,10 @@ public:
     void refreshPresetSelection();
     void applyFavouriteStar();
     juce::String suggestPresetName();
-    void showSavePresetDialog (const juce::String& initialName);
+    /** Opens the save dialog. clickPressTime: when the click that opens it
+        was pressed; the typing keys pressed since then that reached the
+        window before the click did go to the name field. */
+    void showSavePresetDialog (const juce::String& initialName, std::optional<std::int64_t> clickPressTime = {});
 
     /** A dialog's completion step: the editor and the dialog while they
         exist, and the dialog's result. */
@@ -231,7 +236,7 @@ public:
 
     juce::TextButton previousPresetButton, nextPresetButton;
     juce::ToggleButton favouriteButton;
-    juce::TextButton savePresetButton;
+    editor::PressTimedTextButton savePresetButton;
     juce::ToggleButton powerButton { "POWER" };
     juce::ToggleButton freezeButton;
     juce::ToggleButton reverseButton { "REVERSE" };
@@ -306,6 +311,9 @@ private:
 
     /** Tab from the window's top-level component into the controls. */
     editor::TabIntoEditor tabIntoEditor { *this };
+
+    /** Letters that reached the window unused, for a dialog whose click came after them. */
+    editor::KeysTypedAhead keysTypedAhead;
 
     /** The size the layout last ran for; empty before the first. */
     juce::Rectangle<int> laidOutArea;

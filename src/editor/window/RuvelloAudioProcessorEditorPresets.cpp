@@ -219,10 +219,16 @@ juce::String RuvelloAudioProcessorEditor::suggestPresetName()
     return editor::suggestPresetName (processor.presetLibrary);
 }
 
-void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& initialName)
+void RuvelloAudioProcessorEditor::showSavePresetDialog (const juce::String& initialName, std::optional<std::int64_t> clickPressTime)
 {
     // Its focus order hands the focus to the name field whenever its window gains it.
-    showPresetDialog (createSavePresetDialog (initialName), finishSavePresetDialog);
+    auto dialog = createSavePresetDialog (initialName);
+    auto& keyboardModel = dialog->getKeyboardModel();
+    showPresetDialog (std::move (dialog), finishSavePresetDialog);
+
+    // Typed after the click though they came before it: they are the name's.
+    if (clickPressTime.has_value())
+        keyboardModel.holdTypedKeys (keysTypedAhead.takeKeysPressedSince (*clickPressTime));
 }
 
 void RuvelloAudioProcessorEditor::showPresetDialog (std::unique_ptr<juce::Component> dialog, PresetDialogFinish finish)

@@ -23,6 +23,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -357,48 +359,49 @@ public:
         focus (as soon as it is, by default), asking the server every
         millisecond; gives up after 10 s. */
     KeysFromAnotherThread (XWindowId window, const char* key, std::chrono::milliseconds after = {})
-        : thread ([this, window, key, after]
-                  {
-                      test::TestXConnection own;
-                      test::RealInput input { own };
-                      const auto giveUp = Clock::now() + std::chrono::seconds (10);
-                      auto asked = Clock::now();
-
-                      for (;;)
-                      {
-                          const auto focus = own.getInputFocus();
-                          const auto ready = own.isViewable (window) && focus != 0 && own.shareTopLevel (focus, window);
-                          const auto now = Clock::now();
-                          longestWait = std::max (longestWait, now - asked);
-                          asked = now;
-
-                          if (ready)
-                              break;
-
-                          if (now > giveUp)
-                          {
-                              done = true;
-                              return;
-                          }
-
-                          std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                      }
-
-                      readyAt = Clock::now();
-
-                      if (after > std::chrono::milliseconds())
-                      {
-                          std::this_thread::sleep_until (readyAt + after);
-                          asked = readyAt + after;
-                      }
-
-                      input.pressKey (key);
-                      own.sync();
-                      longestWait = std::max (longestWait, Clock::now() - asked);
-                      sentFirst = Clock::now();
-                      done = true;
-                  })
     {
+        sendOnceReady ([window] (test::TestXConnection& own)
+                       {
+                           const auto focus = own.getInputFocus();
+                           return own.isViewable (window) && focus != 0 && own.shareTopLevel (focus, window) ? focus : XWindowId {};
+                       },
+                       key, after);
+    }
+
+    /** The window that has the focus among the windows of the screen
+        created from now on. */
+    struct NewWindowWithFocus
+    {
+    };
+
+    /** Sends the key after the given time once a window created from now
+        on is viewable with the focus, asking the server every millisecond;
+        gives up after 10 s. The thread has seen that no such window exists
+        when this returns, so the moment that one does is seen within the
+        longest wait. */
+    KeysFromAnotherThread (NewWindowWithFocus, const char* key, std::chrono::milliseconds after)
+    {
+        std::promise<void> looked;
+        auto firstLook = looked.get_future();
+
+        sendOnceReady ([looked = std::make_shared<std::promise<void>> (std::move (looked)),
+                        known = std::make_shared<std::vector<XWindowId>>()] (test::TestXConnection& own) mutable
+                       {
+                           if (looked != nullptr)
+                           {
+                               *known = own.getRootStacking();
+                               looked->set_value();
+                               looked.reset();
+                               return XWindowId {};
+                           }
+
+                           const auto focus = own.getInputFocus();
+                           const auto isNew = focus != 0 && own.isViewable (focus)
+                                           && std::find (known->begin(), known->end(), own.getTopLevelOf (focus)) == known->end();
+                           return isNew ? focus : XWindowId {};
+                       },
+                       key, after);
+        firstLook.wait();
     }
 
     ~KeysFromAnotherThread() { thread.join(); }
@@ -415,6 +418,9 @@ public:
     /** When the first key left; read once isDone. */
     Clock::time_point getFirstSent() const noexcept { return sentFirst; }
 
+    /** The window that had the focus when the thread found it ready; read once isDone. */
+    XWindowId getFocusWhenReady() const noexcept { return focusWhenReady; }
+
     /** The keys that type text (letters only). */
     static std::vector<std::string> lettersOf (const juce::String& text)
     {
@@ -430,7 +436,56 @@ private:
     std::atomic<bool> done { false };
     Clock::time_point sentFirst, readyAt;
     Clock::duration longestWait {};
+    XWindowId focusWhenReady {};
     std::thread thread;
+
+    /** ready answers the window with the focus once the key may go, 0 until then. */
+    void sendOnceReady (std::function<XWindowId (test::TestXConnection&)> ready, const char* key, std::chrono::milliseconds after)
+    {
+        thread = std::thread ([this, ready = std::move (ready), key, after]
+                              {
+                                  test::TestXConnection own;
+                                  test::RealInput input { own };
+                                  const auto giveUp = Clock::now() + std::chrono::seconds (10);
+                                  auto asked = Clock::now();
+
+                                  for (;;)
+                                  {
+                                      const auto focus = ready (own);
+                                      const auto now = Clock::now();
+                                      longestWait = std::max (longestWait, now - asked);
+                                      asked = now;
+
+                                      if (focus != 0)
+                                      {
+                                          focusWhenReady = focus;
+                                          break;
+                                      }
+
+                                      if (now > giveUp)
+                                      {
+                                          done = true;
+                                          return;
+                                      }
+
+                                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                                  }
+
+                                  readyAt = Clock::now();
+
+                                  if (after > std::chrono::milliseconds())
+                                  {
+                                      std::this_thread::sleep_until (readyAt + after);
+                                      asked = readyAt + after;
+                                  }
+
+                                  input.pressKey (key);
+                                  own.sync();
+                                  longestWait = std::max (longestWait, Clock::now() - asked);
+                                  sentFirst = Clock::now();
+                                  done = true;
+                              });
+    }
 };
 
 TEST_P (DesktopWindows, ADeleteDialogOverTheBrowserStaysInFrontWhenTheWindowBehindIsClicked)
@@ -1326,6 +1381,39 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
     }
 }
 
+// A window manager that focuses on click holds a click on a window back
+// until it has focused the window, then lets it go on; keys typed meanwhile
+// reach the window first, before the dialog exists. The test holds the click
+// itself, as such a window manager does, so the keys always come first.
+TEST_P (DesktopWindows, LettersTypedWhileTheClickOnSaveIsHeldBackLandInTheField)
+{
+    if (GetParam() != Desktop::noWindowManager)
+        GTEST_SKIP() << "a window manager holds the clicks itself, and only one client may";
+
+    auto* shown = showEditorWithBaseSelected();
+    ASSERT_NE (shown, nullptr);
+    auto& e = *shown;
+    const auto window = editorWindow();
+    x.setInputFocus (window);
+    ASSERT_TRUE (settle());
+
+    // A letter typed before the click is not the name's.
+    input.typeText ("x");
+    ASSERT_TRUE (settle());
+
+    x.holdClicksOn (window);
+    click (e.savePresetButton);
+    input.typeText ("ab");
+    x.releaseHeldClick (window);
+
+    ASSERT_TRUE (waitUntil ([this]
+                            {
+                                auto* dialog = openDialog();
+                                return dialog != nullptr && dialog->getKeyboardModel().getNumHeldKeys() == 0;
+                            }));
+    EXPECT_EQ (openDialog()->getTextEditorContents (editor::PresetAlertWindow::nameFieldName), "ab");
+}
+
 /** The preset dialogs a click opens. */
 enum class DialogKind
 {
@@ -1715,12 +1803,16 @@ TEST_P (DesktopWindows, ADialogBlocksOnlyItsOwnEditorOfTwoInOneProcess)
     dialog's window exists, asking the X server nothing through the test's
     connection meanwhile: what comes next is as a user's desktop would have
     it, where nothing wakes the program. The dialog's window, or 0. */
-XWindowId clickToOpen (DesktopWindows& t, RuvelloAudioProcessorEditor& e, DialogKind kind)
+XWindowId clickToOpen (DesktopWindows& t, RuvelloAudioProcessorEditor& e, DialogKind kind,
+                       const std::function<void()>& justBeforeTheClick = {})
 {
     if (kind == DialogKind::save)
     {
         if (! t.settle())
             return 0;
+
+        if (justBeforeTheClick != nullptr)
+            justBeforeTheClick();
 
         t.click (e.savePresetButton);
     }
@@ -1730,6 +1822,9 @@ XWindowId clickToOpen (DesktopWindows& t, RuvelloAudioProcessorEditor& e, Dialog
 
         if (card == nullptr)
             return 0;
+
+        if (justBeforeTheClick != nullptr)
+            justBeforeTheClick();
 
         t.click (*card, card->getDeleteButtonBounds().getCentre());
     }
@@ -1812,18 +1907,22 @@ TEST_P (DesktopWindows, AConfirmingKeyPressedJustAfterTheDialogShowedAnswersNoth
 
         for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
         {
-            const auto dialogWindow = clickToOpen (*this, e, DialogKind::deletion);
-            ASSERT_NE (dialogWindow, 0u) << "the dialog did not open";
-            auto* dialog = openDialog();
-
             // The key leaves 150 ms after the dialog is on the screen with the
             // focus; by then the program has taken in all that happened to
-            // the window and found it seen, and is then busy.
-            const KeysFromAnotherThread user (dialogWindow, key, std::chrono::milliseconds (150));
+            // the window and found it seen, and is then busy. The thread
+            // looks before the click, so it sees the moment the dialog shows.
+            std::optional<KeysFromAnotherThread> user;
+            const auto dialogWindow = clickToOpen (*this, e, DialogKind::deletion, [&user, key]
+                                                   { user.emplace (KeysFromAnotherThread::NewWindowWithFocus {}, key,
+                                                                   std::chrono::milliseconds (150)); });
+            ASSERT_NE (dialogWindow, 0u) << "the dialog did not open";
+            ASSERT_TRUE (user.has_value());
+            auto* dialog = openDialog();
+
             ASSERT_TRUE (test::runMessageLoopUntil ([&]
                                                     {
                                                         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-                                                        return user.getReadyAt() != KeysFromAnotherThread::Clock::time_point()
+                                                        return user->getReadyAt() != KeysFromAnotherThread::Clock::time_point()
                                                             && (focused == dialog || dialog->isParentOf (focused));
                                                     },
                                                     10000));
@@ -1831,8 +1930,11 @@ TEST_P (DesktopWindows, AConfirmingKeyPressedJustAfterTheDialogShowedAnswersNoth
             static_cast<void> (dialog->getKeyboardModel().mayAnswer());
             std::this_thread::sleep_for (std::chrono::milliseconds (400));
 
-            ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
-            sentInTime = user.getLongestWait() + (user.getFirstSent() - user.getReadyAt()) < std::chrono::milliseconds (250);
+            ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user->isDone(); }, 20000));
+            // From the dialog showing to the key: at most the time between
+            // two looks of the thread, then its wait.
+            sentInTime = x.shareTopLevel (user->getFocusWhenReady(), dialogWindow)
+                      && user->getLongestWait() + (user->getFirstSent() - user->getReadyAt()) < std::chrono::milliseconds (250);
             ASSERT_TRUE (settle());
             ASSERT_TRUE (settle());
 
