@@ -307,6 +307,21 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
         peer->handleKeyPress (keyCode, unicodeChar);
     }")
 
+# Hiding a window queued its unmap until JUCE next read its connection, after
+# whatever the program did next: a preset dialog answered with Return kept
+# the focus, on the screen, while the preset was saved, and the first click
+# or key meant for the window under it went to the closing dialog. The unmap
+# (and the focus handed back before it) is sent at once; nothing is read, so
+# no event waits unhandled in Xlib's queue.
+ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
+    "    else
+        X11Symbols::getInstance()->xUnmapWindow (display, windowH);"
+    "    else
+    {
+        X11Symbols::getInstance()->xUnmapWindow (display, windowH);
+        X11Symbols::getInstance()->xFlush (display);
+    }")
+
 # Putting a window behind another restacks the two top-level windows that
 # hold them. The walk up to a top-level window finds none (0) when a window on
 # the way has gone, as another client's window may at any moment; restacking

@@ -3,7 +3,9 @@
 // the X server might not have attached yet. Each failed request reaches the
 // process's X error handler, and many hosts end on any error. These tests
 // bring about each such moment for real and read what reached the handler.
+// One more: a hidden window's unmap waited in JUCE's buffer.
 
+#include "support/MessageLoop.h"
 #include "support/ReplacedXFunction.h"
 #include "support/TestXConnection.h"
 #include "support/XErrorLog.h"
@@ -18,6 +20,7 @@
 #include <X11/Xproto.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -356,6 +359,28 @@ TEST (JuceX11Requests, AWindowImageFreedRightAfterItsPaintFailsNoRequest)
 
     const auto errors = getJuceErrors (log);
     EXPECT_TRUE (errors.empty()) << errors.size() << " failed:\n" << test::describe (errors);
+}
+
+// A window hidden while the program goes on to other work (a preset dialog
+// answered with Return, then the preset saved) leaves the screen, and with it
+// the focus, before that work ends: its unmap does not wait in JUCE's buffer
+// for JUCE's next read of its connection. Here the message thread stays busy
+// after the hide, so nothing of JUCE's runs until the test is done.
+TEST (JuceX11Requests, AHiddenWindowLeavesTheScreenWhileTheProgramIsBusy)
+{
+    const test::TestXConnection x;
+    DesktopWindow window;
+    const auto windowId = reinterpret_cast<std::uintptr_t> (window.getPeer().getNativeHandle());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return x.isViewable (windowId); }, 10000));
+
+    window.component.setVisible (false);
+
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+    while (x.isViewable (windowId) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    EXPECT_FALSE (x.isViewable (windowId)) << "the window stayed on the screen while the program was busy";
 }
 
 } // namespace
