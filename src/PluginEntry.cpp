@@ -1,4 +1,5 @@
 #include "core/RuvelloAudioProcessor.h"
+#include "standalone/StandaloneButtonFocus.h"
 #include "standalone/StandaloneDialogFocus.h"
 #include "standalone/StandaloneEnding.h"
 
@@ -10,6 +11,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     {
         ruvello::endStandaloneAsItsCloseButtonDoes();
         ruvello::returnTheFocusToTheMainWindowFromClosingDialogs();
+        ruvello::keepTheWrapperButtonsFromTheKeyboardFocus();
     }
 
     return new ruvello::RuvelloAudioProcessor();
