@@ -5,27 +5,11 @@
 namespace ruvello::editor
 {
 
-KeysTypedAhead::~KeysTypedAhead()
+void KeysTypedAhead::attachTo (juce::Component& editor)
 {
-    if (auto* previous = topLevel.getComponent())
-        previous->removeKeyListener (this);
-}
-
-void KeysTypedAhead::attachToTopLevelOf (juce::Component& editor)
-{
-    auto* newTopLevel = editor.getParentComponent() != nullptr ? editor.getTopLevelComponent() : nullptr;
-
-    if (newTopLevel == topLevel.getComponent())
-        return;
-
-    if (auto* previous = topLevel.getComponent())
-        previous->removeKeyListener (this);
-
-    topLevel = newTopLevel;
-    keys.clear();
-
-    if (newTopLevel != nullptr)
-        newTopLevel->addKeyListener (this);
+    // Keys of another window are not this one's.
+    if (attachToTopLevelOf (editor))
+        keys.clear();
 }
 
 juce::Array<juce::KeyPress> KeysTypedAhead::takeKeysPressedSince (std::int64_t time)

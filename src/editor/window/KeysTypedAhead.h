@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/window/TopLevelKeyListener.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,18 +16,15 @@ namespace ruvello::editor
     window, so letters typed right after a click on "Save" can reach the
     window before the click does, while no dialog exists to take them. Their
     press times show they came after the click. [message thread] */
-class KeysTypedAhead final : public juce::KeyListener
+class KeysTypedAhead final : public TopLevelKeyListener
 {
 public:
     KeysTypedAhead() = default;
 
-    /** Removes itself from the component it listens to, when that still exists. */
-    ~KeysTypedAhead() override;
-
     /** Listens to the editor's top-level component as it is now (none while
         the editor has no parent), which hears what its children leave
         unused; call whenever the editor's parents change. */
-    void attachToTopLevelOf (juce::Component& editor);
+    void attachTo (juce::Component& editor);
 
     /** The keys pressed at or after the given time, oldest first; every key
         kept so far is forgotten. */
@@ -46,7 +43,6 @@ private:
     static constexpr int maxKeys = 32;
 
     juce::Array<TypedKey> keys;
-    juce::Component::SafePointer<juce::Component> topLevel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeysTypedAhead)
 };

@@ -523,7 +523,7 @@ void RuvelloAudioProcessorEditor::parentHierarchyChanged()
 {
     juce::AudioProcessorEditor::parentHierarchyChanged();
     tabIntoEditor.attachToTopLevel();
-    keysTypedAhead.attachToTopLevelOf (*this);
+    keysTypedAhead.attachTo (*this);
 }
 
 void RuvelloAudioProcessorEditor::keepClicksFromTakingTheFocus (juce::Component& c)

@@ -10,28 +10,6 @@ TabIntoEditor::TabIntoEditor (juce::Component& editorToEnter)
 {
 }
 
-TabIntoEditor::~TabIntoEditor()
-{
-    if (auto* previous = topLevel.getComponent())
-        previous->removeKeyListener (this);
-}
-
-void TabIntoEditor::attachToTopLevel()
-{
-    auto* newTopLevel = editor.getParentComponent() != nullptr ? editor.getTopLevelComponent() : nullptr;
-
-    if (newTopLevel == topLevel.getComponent())
-        return;
-
-    if (auto* previous = topLevel.getComponent())
-        previous->removeKeyListener (this);
-
-    topLevel = newTopLevel;
-
-    if (newTopLevel != nullptr)
-        newTopLevel->addKeyListener (this);
-}
-
 bool TabIntoEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     const auto modifiers = key.getModifiers();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/window/TopLevelKeyListener.h"
 
 namespace ruvello::editor
 {
@@ -12,24 +12,20 @@ namespace ruvello::editor
     component, where this listens. Tab then focuses the editor's first
     control and Shift-Tab its last; every other key goes on, so a host hears
     what the editor does not use. [message thread] */
-class TabIntoEditor final : public juce::KeyListener
+class TabIntoEditor final : public TopLevelKeyListener
 {
 public:
     /** Listens to nothing until attachToTopLevel. */
     explicit TabIntoEditor (juce::Component& editorToEnter);
 
-    /** Removes itself from the component it listens to, when that still exists. */
-    ~TabIntoEditor() override;
-
     /** Listens to the editor's top-level component as it is now (none while
         the editor has no parent); call whenever the editor's parents change. */
-    void attachToTopLevel();
+    void attachToTopLevel() { attachToTopLevelOf (editor); }
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 
 private:
     juce::Component& editor;
-    juce::Component::SafePointer<juce::Component> topLevel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TabIntoEditor)
 };
