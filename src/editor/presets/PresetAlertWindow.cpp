@@ -46,7 +46,8 @@ PresetAlertWindow::PresetAlertWindow (const juce::String& title, const juce::Str
     layoutControls (*this);
 }
 
-// The keyboard input is the last member, so it detaches from the name field
+// The keyboard model and the keyboard input are the last members, so they
+// detach from the name field, the buttons and the dialog (the model first)
 // before anything else of the dialog goes.
 PresetAlertWindow::~PresetAlertWindow() = default;
 
