@@ -1,5 +1,6 @@
 #include "editor/desktop/WindowOnScreen.h"
 
+#include "editor/desktop/PeerX11Window.h"
 #include "editor/desktop/X11Connection.h"
 
 #include <X11/Xlib.h>
@@ -30,7 +31,7 @@ bool WindowOnScreen::isOnScreen (const juce::Component& component)
     if (display == nullptr)
         return component.isShowing();
 
-    const auto window = static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()));
+    const auto window = getX11WindowOf (*peer);
 
     if (window != componentWindow)
     {
