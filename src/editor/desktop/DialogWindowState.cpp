@@ -92,19 +92,6 @@ void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer)
     ::XSync (display, False);
 }
 
-bool isWindowViewable (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::XWindowAttributes attributes {};
-    return ::XGetWindowAttributes (display, getX11WindowOf (peer), &attributes) != 0
-           && ! trap.hasErrorOccurred() && attributes.map_state == IsViewable;
-}
-
 bool isWindowMinimised (const juce::ComponentPeer& peer)
 {
     auto* display = getOwnX11Connection();

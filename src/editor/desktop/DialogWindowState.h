@@ -27,11 +27,6 @@ bool isWindowManagerRunning();
     window manager: a window manager stacks its frames itself. [message thread] */
 void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer);
 
-/** True when the X server shows the peer's window (it and its ancestors are
-    mapped): what a window manager has taken in and put on the screen.
-    [message thread] */
-bool isWindowViewable (const juce::ComponentPeer& peer);
-
 /** True when the window manager has minimised the peer's window (WM_STATE
     is Iconic). [message thread] */
 bool isWindowMinimised (const juce::ComponentPeer& peer);

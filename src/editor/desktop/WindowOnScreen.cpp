@@ -48,6 +48,18 @@ bool WindowOnScreen::isOnScreen (const juce::Component& component)
     return managedWindow != 0 && ask (display) == Answer::shown;
 }
 
+bool isWindowViewable (const juce::ComponentPeer& peer)
+{
+    auto* display = getOwnX11Connection();
+
+    if (display == nullptr || peer.getNativeHandle() == nullptr)
+        return false;
+
+    const ScopedX11ErrorTrap trap (display);
+    const auto viewable = isViewable (display, getX11WindowOf (peer));
+    return viewable.has_value() && ! trap.hasErrorOccurred() && *viewable;
+}
+
 void WindowOnScreen::forget() noexcept
 {
     componentWindow = 0;
@@ -74,12 +86,12 @@ WindowOnScreen::Answer WindowOnScreen::ask (::_XDisplay* display) const
 
     // Viewable: the window and every window holding it are mapped. A host
     // that hides its window for the plug-in unmaps it, and with it ours.
-    ::XWindowAttributes attributes {};
+    const auto viewable = isViewable (display, componentWindow);
 
-    if (::XGetWindowAttributes (display, static_cast<::Window> (componentWindow), &attributes) == 0 || trap.hasErrorOccurred())
+    if (! viewable.has_value() || trap.hasErrorOccurred())
         return Answer::unknown;
 
-    return attributes.map_state == IsViewable ? Answer::shown : Answer::hidden;
+    return *viewable ? Answer::shown : Answer::hidden;
 }
 
 void WindowOnScreen::findManagedWindow (::_XDisplay* display)

@@ -48,6 +48,16 @@ std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* dis
     return items;
 }
 
+std::optional<bool> isViewable (::_XDisplay* display, std::uint64_t window)
+{
+    ::XWindowAttributes attributes {};
+
+    if (::XGetWindowAttributes (display, static_cast<::Window> (window), &attributes) == 0)
+        return {};
+
+    return attributes.map_state == IsViewable;
+}
+
 std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window)
 {
     std::vector<std::uint64_t> chain;

@@ -25,6 +25,11 @@ namespace ruvello::editor
 std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* display, std::uint64_t window,
                                                                 const char* name, unsigned long type, long maxItems);
 
+/** Whether the window is viewable: it and every window holding it are
+    mapped. Nothing when the server knows no such window. Errors are the
+    caller's to trap. */
+std::optional<bool> isViewable (::_XDisplay* display, std::uint64_t window);
+
 /** The window and its ancestors below the root, innermost first; empty
     when the server knows no such window. Errors are the caller's to trap. */
 std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window);

@@ -1,5 +1,6 @@
 #include "editor/presets/DialogKeyboardModel.h"
 
+#include "editor/desktop/WindowOnScreen.h"
 #include "editor/presets/EditorAlertWindow.h"
 
 namespace ruvello::editor
