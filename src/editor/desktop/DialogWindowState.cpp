@@ -116,31 +116,6 @@ void restoreMinimisedWindow (const juce::ComponentPeer& peer)
     ::XFlush (display);
 }
 
-bool isFocusAtWindowOf (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::Window focused = None;
-    int revertTo = 0;
-    ::XGetInputFocus (display, &focused, &revertTo);
-
-    if (focused == None || focused == PointerRoot)
-        return false;
-
-    const auto window = getX11WindowOf (peer);
-    const auto contains = [] (const std::vector<std::uint64_t>& chain, std::uint64_t w)
-    { return std::find (chain.begin(), chain.end(), w) != chain.end(); };
-
-    // Inside the window, or on a window that holds it.
-    const auto isAt = contains (getWindowAndAncestors (display, focused), window)
-                   || contains (getWindowAndAncestors (display, window), static_cast<std::uint64_t> (focused));
-    return isAt && ! trap.hasErrorOccurred();
-}
-
 //==============================================================================
 WindowWatch::~WindowWatch()
 {
