@@ -96,4 +96,28 @@ std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window)
     return chain.empty() ? 0 : chain.back();
 }
 
+std::uint64_t findTopLevelWindowOf (::_XDisplay* display, std::uint64_t window)
+{
+    // Stops at the child of the root without asking about the root itself.
+    while (window != None)
+    {
+        ::Window root = None, parent = None;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (::XQueryTree (display, static_cast<::Window> (window), &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        if (children != nullptr)
+            ::XFree (children);
+
+        if (parent == root)
+            return window;
+
+        window = parent;
+    }
+
+    return 0;
+}
+
 } // namespace ruvello::editor
