@@ -272,10 +272,7 @@ namespace juce
 
 #if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)")
 ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
-    "    if (w == 0)
-        return 0;
-
-    Window* windowList = nullptr;
+    "    Window* windowList = nullptr;
     uint32 windowListSize = 0;
     Window parent, root;
 
