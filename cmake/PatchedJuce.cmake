@@ -18,10 +18,22 @@ include_guard (GLOBAL)
 
 set (ruvelloPatchedJuceDir "${CMAKE_BINARY_DIR}/PatchedJuce")
 
-# Ruvello's X error trap, which changed JUCE code uses (see below).
-get_filename_component (ruvelloX11ErrorTrapHeader "${CMAKE_CURRENT_LIST_DIR}/../src/editor/desktop/X11ErrorTrap.h" ABSOLUTE)
+# The code of a change longer than a statement is Ruvello's own, in a file
+# of src/ that the changed JUCE file includes by its path: the change itself
+# swaps a statement for an include or a call. Ruvello's functions (compiled
+# with Ruvello's code, and again beside the host test's JUCE) are declared by
+# headers included before JUCE's namespace opens; code that needs JUCE's
+# internals is in an .inc file included inside JUCE's namespace.
+get_filename_component (ruvelloSourceDir "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
+# Ruvello's X error trap and walks up the window tree (see below).
+set (ruvelloX11ErrorTrapHeader "${ruvelloSourceDir}/editor/desktop/X11ErrorTrap.h")
+set (ruvelloX11ConnectionHeader "${ruvelloSourceDir}/editor/desktop/X11Connection.h")
 # When the key JUCE hands on was pressed, which changed JUCE code tells Ruvello (see below).
-get_filename_component (ruvelloKeyEventTimeHeader "${CMAKE_CURRENT_LIST_DIR}/../src/editor/desktop/KeyEventTime.h" ABSOLUTE)
+set (ruvelloKeyEventTimeHeader "${ruvelloSourceDir}/editor/desktop/KeyEventTime.h")
+# Which window of the program has the keyboard focus (see below).
+set (ruvelloWindowFocusHeader "${ruvelloSourceDir}/editor/desktop/WindowFocus.h")
+# Which modal component blocks a component, and what follows (see below).
+set (ruvelloModalComponentsCode "${ruvelloSourceDir}/editor/juce-changes/ModalComponents.inc")
 
 # Records that, in <file> (relative to JUCE's modules folder), the statement
 # <old> becomes <new>. Applied by ruvello_compile_patched_juce_unit.
@@ -215,17 +227,19 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
 
             // Never take the focus back from a window the user has gone to,
             // nor give it to a modal component that leaves that window alone.
-            const auto windowOfOursWithTheFocus = []() -> Component*
-            {
-                for (int i = ComponentPeer::getNumPeers(); --i >= 0;)
-                    if (auto* peer = ComponentPeer::getPeer (i); peer->isFocused())
-                        return &peer->getComponent();
+            bringModalComponentsToFrontOfFocusedWindow();")
+# Which window has the focus is Ruvello's question (ModalComponents.inc asks it).
+ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
+    "namespace juce
+{
 
-                return nullptr;
-            };
+static Component* findFirstEnabledAncestor (Component* in)"
+    "#include \"${ruvelloWindowFocusHeader}\"
 
-            if (auto* focusedWindow = windowOfOursWithTheFocus())
-                bringModalComponentsBlockingToFront (*focusedWindow, true);")
+namespace juce
+{
+
+static Component* findFirstEnabledAncestor (Component* in)")
 
 # Asking the X server about another client's window (a host's window, a
 # window manager's frame) while that client destroys it makes the server
@@ -237,16 +251,20 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
 # JUCE's connection: it drops the errors of the walk's own requests only, and
 # leaves the process's handler alone, so an earlier request's error, or
 # another thread's (whose requests wait for the trap's end), still reaches
-# the host. The trap's header (the standard library only) is included by its
-# path before JUCE's namespace opens; its code comes with Ruvello's own in the
-# shared-code library (the host test, which compiles JUCE again, compiles the
-# trap beside it).
+# the host. The walk up to the top-level window (for toBehind) is Ruvello's
+# findTopLevelWindowOf (X11Connection), which asks JUCE's questions in JUCE's
+# order, one round trip a window, on JUCE's connection. The headers of the
+# trap and the walk (the standard library only) are included by their paths
+# before JUCE's namespace opens; their code comes with Ruvello's own in the
+# shared-code library (the host test, which compiles JUCE again, compiles it
+# beside it).
 ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
     "namespace juce
 {
 
 #if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)"
     "#include \"${ruvelloX11ErrorTrapHeader}\"
+#include \"${ruvelloX11ConnectionHeader}\"
 #include \"${ruvelloKeyEventTimeHeader}\"
 
 namespace juce
@@ -254,25 +272,33 @@ namespace juce
 
 #if JUCE_DEBUG && ! defined (JUCE_DEBUG_XERRORS)")
 ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
-    "::Window XWindowSystem::findTopLevelWindowOf (::Window w) const
-{"
-    "// Another client's window may be destroyed at any moment; a question about
-// it must not reach the host's X error handler, which may end the host.
-static Status queryTreeOfWindowThatMayBeGone (::Display* display, ::Window w, ::Window* root, ::Window* parent,
-                                              ::Window** children, unsigned int* numChildren)
-{
-    const ::ruvello::editor::ScopedX11ErrorTrap trap (display);
-    return X11Symbols::getInstance()->xQueryTree (display, w, root, parent, children, numChildren);
-}
+    "    Window* windowList = nullptr;
+    uint32 windowListSize = 0;
+    Window parent, root;
 
-::Window XWindowSystem::findTopLevelWindowOf (::Window w) const
-{")
-ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
-    "    const auto result = X11Symbols::getInstance()->xQueryTree (display, w, &root, &parent, &windowList, &windowListSize);"
-    "    const auto result = queryTreeOfWindowThatMayBeGone (display, w, &root, &parent, &windowList, &windowListSize);")
+    XWindowSystemUtilities::ScopedXLock xLock;
+    const auto result = X11Symbols::getInstance()->xQueryTree (display, w, &root, &parent, &windowList, &windowListSize);
+    const auto deleter = makeXFreePtr (windowList);
+
+    if (result == 0)
+        return 0;
+
+    if (parent == root)
+        return w;
+
+    return findTopLevelWindowOf (parent);"
+    "    XWindowSystemUtilities::ScopedXLock xLock;
+    const ::ruvello::editor::ScopedX11ErrorTrap trap (display);
+    return static_cast<::Window> (::ruvello::editor::findTopLevelWindowOf (display, w));")
 ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
     "    const auto result = X11Symbols::getInstance()->xQueryTree (display, possibleChild, &root, &parent, &windowList, &windowListSize);"
-    "    const auto result = queryTreeOfWindowThatMayBeGone (display, possibleChild, &root, &parent, &windowList, &windowListSize);")
+    "    Status result = 0;
+
+    {
+        // The focused window, or one holding it, may be gone.
+        const ::ruvello::editor::ScopedX11ErrorTrap trap (display);
+        result = X11Symbols::getInstance()->xQueryTree (display, possibleChild, &root, &parent, &windowList, &windowListSize);
+    }")
 
 # A window's image in shared memory was removed right after its detach was
 # sent, before the X server had attached it for the last drawing: the server
@@ -388,15 +414,7 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_ModalComponentMan
     }"
     "    void componentVisibilityChanged() override
     {
-        // Hidden, itself or a component holding it, or without a window: ended.
-        for (auto* c = component; c != nullptr; c = c->getParentComponent())
-            if (! c->isVisible())
-            {
-                cancel();
-                return;
-            }
-
-        if (component->getPeer() == nullptr)
+        if (isHiddenOrWithoutWindow (*component))
             cancel();
     }")
 
@@ -414,57 +432,7 @@ ruvello_change_juce_statement (juce_gui_basics/components/juce_ModalComponentMan
 ruvello_change_juce_statement (juce_gui_basics/components/juce_Component.cpp
     "void Component::exitModalState (int returnValue)
 {"
-    "// The topmost modal component that blocks c, past those that let it through.
-static Component* findModalComponentBlocking (const Component& c)
-{
-    for (int i = 0; i < Component::getNumCurrentlyModalComponents(); ++i)
-    {
-        auto* modal = Component::getCurrentlyModalComponent (i);
-
-        if (modal == nullptr || modal == &c || modal->isParentOf (&c))
-            return nullptr;
-
-        if (! modal->canModalEventBeSentToComponent (&c))
-            return modal;
-    }
-
-    return nullptr;
-}
-
-// ModalComponentManager::bringModalComponentsToFront for the modal components
-// that block c only.
-static void bringModalComponentsBlockingToFront (const Component& c, bool topOneShouldGrabFocus)
-{
-    ComponentPeer* lastOne = nullptr;
-
-    for (int i = 0; i < Component::getNumCurrentlyModalComponents(); ++i)
-    {
-        auto* modal = Component::getCurrentlyModalComponent (i);
-
-        if (modal == nullptr)
-            break;
-
-        if (modal->canModalEventBeSentToComponent (&c))
-            continue;
-
-        if (auto* peer = modal->getPeer(); peer != nullptr && peer != lastOne)
-        {
-            if (lastOne == nullptr)
-            {
-                peer->toFront (topOneShouldGrabFocus);
-
-                if (topOneShouldGrabFocus)
-                    peer->grabFocus();
-            }
-            else
-            {
-                peer->toBehind (lastOne);
-            }
-
-            lastOne = peer;
-        }
-    }
-}
+    "#include \"${ruvelloModalComponentsCode}\"
 
 void Component::exitModalState (int returnValue)
 {")
@@ -527,11 +495,7 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
         c = blockingModal;
 
     // Only the window the user has in front with the focus acts on a key.
-    if (auto* targetPeer = c->getPeer(); targetPeer != nullptr && targetPeer != this
-          && (targetPeer->getStyleFlags() & windowIgnoresKeyPresses) == 0)
-        return nullptr;
-
-    return c;")
+    return isInAnotherWindowTakingKeys (*c, *this) ? nullptr : c;")
 ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
     "    if (! keyWasUsed && keyInfo.isKeyCode (KeyPress::tabKey))"
     "    if (! keyWasUsed && keyInfo.isKeyCode (KeyPress::tabKey) && getTargetForKeyPress() != nullptr)")
@@ -558,9 +522,7 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
 {
     // Taken meanwhile by a component of this window that no modal component
     // blocks: it keeps the focus. Otherwise the focus is handed on as before.
-    if (auto* focused = Component::getCurrentlyFocusedComponent();
-        focused != nullptr && (focused == &component || component.isParentOf (focused))
-        && ! focused->isCurrentlyBlockedByAnotherModalComponent())
+    if (isFocusTakenWithin (component))
         return;
 ")
 
@@ -581,23 +543,9 @@ ruvello_change_juce_statement (juce_gui_basics/windows/juce_ComponentPeer.cpp
 
     // A key for a window that a modal component blocks: its listeners may keep it.
     if (getTargetForKeyPress() == nullptr)
-    {
         if (auto* modal = findModalComponentBlocking (component))
-        {
-            const WeakReference<Component> modalChecker (modal);
-
-            if (auto* modalListeners = modal->keyListeners.get())
-            {
-                for (int i = modalListeners->size(); --i >= 0;)
-                {
-                    if (modalListeners->getUnchecked (i)->keyPressed (keyInfo, &component) || modalChecker == nullptr)
-                        return true;
-
-                    i = jmin (i, modalListeners->size());
-                }
-            }
-        }
-    }
+            if (offerKeyToListenersOf (*modal, modal->keyListeners.get(), keyInfo, component))
+                return true;
 ")
 
 function (ruvello_use_patched_juce)

@@ -1,5 +1,6 @@
 #include "standalone/StandaloneDialogFocus.h"
 
+#include "editor/desktop/WindowFocus.h"
 #include "standalone/StandaloneMainWindow.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -65,7 +66,7 @@ namespace
             auto* mainWindow = findStandaloneMainWindow();
             auto* mainPeer = mainWindow != nullptr && mainWindow->isShowing() ? mainWindow->getPeer() : nullptr;
 
-            if (dialogPeer != nullptr && mainPeer != nullptr && dialogPeer->isFocused())
+            if (dialogPeer != nullptr && mainPeer != nullptr && editor::hasKeyboardFocus (*dialogPeer))
                 mainPeer->grabFocus();
         }
 

@@ -1,5 +1,6 @@
 #include "editor/desktop/DialogWindowState.h"
 
+#include "editor/desktop/PeerX11Window.h"
 #include "editor/desktop/X11Connection.h"
 
 #include <X11/Xatom.h>
@@ -19,11 +20,6 @@ namespace
 
     /** The property a watch appends nothing to, to learn the server's time. */
     constexpr const char* stampProperty = "_RUVELLO_TIME_STAMP";
-
-    ::Window windowOf (const juce::ComponentPeer& peer)
-    {
-        return static_cast<::Window> (reinterpret_cast<std::uintptr_t> (peer.getNativeHandle()));
-    }
 
     /** A key that types into a text field: one that gives a character, or erases one. */
     bool isTypingKey (const ::XKeyEvent& key)
@@ -50,7 +46,7 @@ void markWindowAsModalDialog (const juce::ComponentPeer& peer)
     const ScopedX11ErrorTrap trap (display);
     const auto state = ::XInternAtom (display, "_NET_WM_STATE", False);
     const auto modal = ::XInternAtom (display, "_NET_WM_STATE_MODAL", False);
-    const auto window = windowOf (peer);
+    const auto window = getX11WindowOf (peer);
 
     // Added to whatever state JUCE gave the window, once.
     if (const auto present = readWindowProperty32 (display, window, "_NET_WM_STATE", XA_ATOM, 32))
@@ -91,22 +87,9 @@ void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer)
         return;
 
     const ScopedX11ErrorTrap trap (display);
-    ::XRaiseWindow (display, windowOf (peer));
+    ::XRaiseWindow (display, getX11WindowOf (peer));
     // Raised before JUCE's connection sends anything more (the focus).
     ::XSync (display, False);
-}
-
-bool isWindowViewable (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::XWindowAttributes attributes {};
-    return ::XGetWindowAttributes (display, windowOf (peer), &attributes) != 0
-           && ! trap.hasErrorOccurred() && attributes.map_state == IsViewable;
 }
 
 bool isWindowMinimised (const juce::ComponentPeer& peer)
@@ -117,7 +100,7 @@ bool isWindowMinimised (const juce::ComponentPeer& peer)
         return false;
 
     const ScopedX11ErrorTrap trap (display);
-    const auto state = readWindowProperty32 (display, windowOf (peer), "WM_STATE", AnyPropertyType, 1);
+    const auto state = readWindowProperty32 (display, getX11WindowOf (peer), "WM_STATE", AnyPropertyType, 1);
     return state.has_value() && ! state->empty() && state->front() == IconicState && ! trap.hasErrorOccurred();
 }
 
@@ -129,33 +112,8 @@ void restoreMinimisedWindow (const juce::ComponentPeer& peer)
         return;
 
     const ScopedX11ErrorTrap trap (display);
-    ::XMapWindow (display, windowOf (peer));
+    ::XMapWindow (display, getX11WindowOf (peer));
     ::XFlush (display);
-}
-
-bool isFocusAtWindowOf (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::Window focused = None;
-    int revertTo = 0;
-    ::XGetInputFocus (display, &focused, &revertTo);
-
-    if (focused == None || focused == PointerRoot)
-        return false;
-
-    const auto window = static_cast<std::uint64_t> (windowOf (peer));
-    const auto contains = [] (const std::vector<std::uint64_t>& chain, std::uint64_t w)
-    { return std::find (chain.begin(), chain.end(), w) != chain.end(); };
-
-    // Inside the window, or on a window that holds it.
-    const auto isAt = contains (getWindowAndAncestors (display, focused), window)
-                   || contains (getWindowAndAncestors (display, window), static_cast<std::uint64_t> (focused));
-    return isAt && ! trap.hasErrorOccurred();
 }
 
 //==============================================================================
@@ -166,7 +124,7 @@ WindowWatch::~WindowWatch()
 
 void WindowWatch::watch (const juce::ComponentPeer& peer)
 {
-    const auto newWindow = static_cast<std::uint64_t> (windowOf (peer));
+    const auto newWindow = getX11WindowOf (peer);
 
     if (newWindow == window)
         return;

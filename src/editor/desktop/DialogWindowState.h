@@ -27,11 +27,6 @@ bool isWindowManagerRunning();
     window manager: a window manager stacks its frames itself. [message thread] */
 void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer);
 
-/** True when the X server shows the peer's window (it and its ancestors are
-    mapped): what a window manager has taken in and put on the screen.
-    [message thread] */
-bool isWindowViewable (const juce::ComponentPeer& peer);
-
 /** True when the window manager has minimised the peer's window (WM_STATE
     is Iconic). [message thread] */
 bool isWindowMinimised (const juce::ComponentPeer& peer);
@@ -39,13 +34,6 @@ bool isWindowMinimised (const juce::ComponentPeer& peer);
 /** Asks for the peer's minimised window back, as ICCCM has a client do it:
     the window is mapped again, and a window manager shows it. [message thread] */
 void restoreMinimisedWindow (const juce::ComponentPeer& peer);
-
-/** True when the X focus is on the peer's window, inside it, or on one of
-    the windows that hold it up to its top-level window (a host's window
-    around the plug-in's view, a window manager's frame): the user is at that
-    window. Not when the focus is in another window beside it, even one in
-    the same top-level window (another plug-in's view). [message thread] */
-bool isFocusAtWindowOf (const juce::ComponentPeer& peer);
 
 /** Hears, on the program's own X connection, what happens to a window in
     the X server's own order: whether it is mapped, not covered whole and

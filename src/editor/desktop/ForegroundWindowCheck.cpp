@@ -1,5 +1,6 @@
 #include "editor/desktop/ForegroundWindowCheck.h"
 
+#include "editor/desktop/PeerX11Window.h"
 #include "editor/desktop/X11Connection.h"
 
 #include <X11/Xatom.h>
@@ -82,9 +83,7 @@ ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, const
 ForegroundAnswers queryForegroundAnswers (const juce::Component& component)
 {
     const auto windowOf = [] (const juce::ComponentPeer* peer)
-    {
-        return peer != nullptr ? static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle())) : 0u;
-    };
+    { return peer != nullptr ? getX11WindowOf (*peer) : 0u; };
 
     const auto window = windowOf (component.getPeer());
 

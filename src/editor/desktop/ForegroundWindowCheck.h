@@ -1,5 +1,9 @@
 #pragma once
 
+// isForegroundOrEmbedded, which these answers decide, is declared beside
+// the program's other questions about the focus.
+#include "editor/desktop/WindowFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -38,10 +42,6 @@ ForegroundAnswers queryForegroundAnswers (const juce::String& displayName, const
     those of its JUCE peers: none at all when it has no window peer or
     native handle. [message thread] */
 ForegroundAnswers queryForegroundAnswers (const juce::Component& component);
-
-/** Whether the component's program (or the window embedding its window)
-    is in front. [message thread] */
-bool isForegroundOrEmbedded (const juce::Component& component);
 
 /** Replaces the window manager's answers for this process while it exists,
     so behaviour that depends on them can be driven. [message thread] */

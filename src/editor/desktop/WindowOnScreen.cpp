@@ -1,5 +1,6 @@
 #include "editor/desktop/WindowOnScreen.h"
 
+#include "editor/desktop/PeerX11Window.h"
 #include "editor/desktop/X11Connection.h"
 
 #include <X11/Xlib.h>
@@ -30,7 +31,7 @@ bool WindowOnScreen::isOnScreen (const juce::Component& component)
     if (display == nullptr)
         return component.isShowing();
 
-    const auto window = static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle()));
+    const auto window = getX11WindowOf (*peer);
 
     if (window != componentWindow)
     {
@@ -45,6 +46,18 @@ bool WindowOnScreen::isOnScreen (const juce::Component& component)
     // gone, or the window may be in another one now.
     findManagedWindow (display);
     return managedWindow != 0 && ask (display) == Answer::shown;
+}
+
+bool isWindowViewable (const juce::ComponentPeer& peer)
+{
+    auto* display = getOwnX11Connection();
+
+    if (display == nullptr || peer.getNativeHandle() == nullptr)
+        return false;
+
+    const ScopedX11ErrorTrap trap (display);
+    const auto viewable = isViewable (display, getX11WindowOf (peer));
+    return viewable.has_value() && ! trap.hasErrorOccurred() && *viewable;
 }
 
 void WindowOnScreen::forget() noexcept
@@ -73,12 +86,12 @@ WindowOnScreen::Answer WindowOnScreen::ask (::_XDisplay* display) const
 
     // Viewable: the window and every window holding it are mapped. A host
     // that hides its window for the plug-in unmaps it, and with it ours.
-    ::XWindowAttributes attributes {};
+    const auto viewable = isViewable (display, componentWindow);
 
-    if (::XGetWindowAttributes (display, static_cast<::Window> (componentWindow), &attributes) == 0 || trap.hasErrorOccurred())
+    if (! viewable.has_value() || trap.hasErrorOccurred())
         return Answer::unknown;
 
-    return attributes.map_state == IsViewable ? Answer::shown : Answer::hidden;
+    return *viewable ? Answer::shown : Answer::hidden;
 }
 
 void WindowOnScreen::findManagedWindow (::_XDisplay* display)

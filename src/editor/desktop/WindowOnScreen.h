@@ -10,6 +10,26 @@ struct _XDisplay;
 namespace ruvello::editor
 {
 
+/*  Whether a window is on the screen, in three senses, each for its own
+    need:
+
+    - WindowOnScreen::isOnScreen: the window is still the user's, shown or
+      minimised or on another desktop (WM_STATE, or viewable without a window
+      manager), as opposed to hidden or closed by its program or host.
+    - isWindowViewable: the window and every window holding it are mapped
+      now, as the X server says: a window manager has put it on the screen
+      (a minimised one is not).
+    - WindowWatch::isSeen (DialogWindowState.h): the user sees the window and
+      types into it, as the events heard so far tell: mapped, not covered
+      whole, with the keyboard focus.
+
+    The first two ask the X server anew, on the program's own connection. */
+
+/** True when the X server shows the peer's window (it and its ancestors are
+    mapped): what a window manager has taken in and put on the screen.
+    [message thread] */
+bool isWindowViewable (const juce::ComponentPeer& peer);
+
 /** Whether a component's window is still the user's: on the screen, or
     minimised, or on another desktop, as opposed to hidden or closed by its
     program or its host. The window manager tells by WM_STATE on the window

@@ -1,5 +1,6 @@
 #include "editor/desktop/WindowPlacement.h"
 
+#include "editor/desktop/PeerX11Window.h"
 #include "editor/desktop/X11Connection.h"
 
 #include <X11/Xlib.h>
@@ -7,14 +8,6 @@
 
 namespace ruvello::editor
 {
-namespace
-{
-    ::Window windowOf (const juce::ComponentPeer& peer)
-    {
-        return static_cast<::Window> (reinterpret_cast<std::uintptr_t> (peer.getNativeHandle()));
-    }
-} // namespace
-
 std::optional<juce::Point<int>> findWindowOrigin (const juce::ComponentPeer& peer)
 {
     auto* display = getOwnX11Connection();
@@ -26,7 +19,7 @@ std::optional<juce::Point<int>> findWindowOrigin (const juce::ComponentPeer& pee
     int x = 0, y = 0;
     ::Window child = None;
 
-    if (::XTranslateCoordinates (display, windowOf (peer), DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0
+    if (::XTranslateCoordinates (display, getX11WindowOf (peer), DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0
         || trap.hasErrorOccurred())
         return {};
 
@@ -41,8 +34,8 @@ void makeTransientFor (const juce::ComponentPeer& dialog, const juce::ComponentP
         return;
 
     const ScopedX11ErrorTrap trap (display);
-    const auto dialogWindow = windowOf (dialog);
-    const auto ownerWindow = findClientWindowOf (display, windowOf (owner));
+    const auto dialogWindow = getX11WindowOf (dialog);
+    const auto ownerWindow = findClientWindowOf (display, getX11WindowOf (owner));
 
     if (ownerWindow != 0 && ownerWindow != dialogWindow && ! trap.hasErrorOccurred())
         ::XSetTransientForHint (display, dialogWindow, static_cast<::Window> (ownerWindow));

@@ -48,6 +48,16 @@ std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* dis
     return items;
 }
 
+std::optional<bool> isViewable (::_XDisplay* display, std::uint64_t window)
+{
+    ::XWindowAttributes attributes {};
+
+    if (::XGetWindowAttributes (display, static_cast<::Window> (window), &attributes) == 0)
+        return {};
+
+    return attributes.map_state == IsViewable;
+}
+
 std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window)
 {
     std::vector<std::uint64_t> chain;
@@ -84,6 +94,30 @@ std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window)
             return w;
 
     return chain.empty() ? 0 : chain.back();
+}
+
+std::uint64_t findTopLevelWindowOf (::_XDisplay* display, std::uint64_t window)
+{
+    // Stops at the child of the root without asking about the root itself.
+    while (window != None)
+    {
+        ::Window root = None, parent = None;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (::XQueryTree (display, static_cast<::Window> (window), &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        if (children != nullptr)
+            ::XFree (children);
+
+        if (parent == root)
+            return window;
+
+        window = parent;
+    }
+
+    return 0;
 }
 
 } // namespace ruvello::editor

@@ -25,15 +25,35 @@ namespace ruvello::editor
 std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* display, std::uint64_t window,
                                                                 const char* name, unsigned long type, long maxItems);
 
+/** Whether the window is viewable: it and every window holding it are
+    mapped. Nothing when the server knows no such window. Errors are the
+    caller's to trap. */
+std::optional<bool> isViewable (::_XDisplay* display, std::uint64_t window);
+
 /** The window and its ancestors below the root, innermost first; empty
     when the server knows no such window. Errors are the caller's to trap. */
 std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window);
+
+/*  The top-level window of a window, in two senses. A window manager puts
+    its frame around the window a program gave it, so the two differ:
+    findClientWindowOf finds the program's window, which the window manager
+    reads properties of (WM_STATE, a dialog's owner), and
+    findTopLevelWindowOf finds the frame, the child of the root that is
+    stacked against the others. Without a window manager both are the same. */
 
 /** The top-level window holding window as a window manager sees it: the
     nearest of window and its ancestors that has WM_STATE; where none has
     it (no window manager), the outermost one below the root. 0 when the
     server knows no such window. Errors are the caller's to trap. */
 std::uint64_t findClientWindowOf (::_XDisplay* display, std::uint64_t window);
+
+/** The outermost window holding window below the root (window itself when
+    it is a child of the root); with a window manager, its frame. 0 when
+    the server knows no such window or one on the way, or for the root. One
+    round trip for each window on the way. Errors are the caller's to trap.
+    JUCE's XWindowSystem::findTopLevelWindowOf asks this (see
+    cmake/PatchedJuce.cmake). */
+std::uint64_t findTopLevelWindowOf (::_XDisplay* display, std::uint64_t window);
 
 /** Closes a display connection, for a std::unique_ptr that owns one. */
 struct X11DisplayCloser

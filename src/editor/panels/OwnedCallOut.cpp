@@ -1,6 +1,6 @@
 #include "editor/panels/OwnedCallOut.h"
 
-#include "editor/desktop/ForegroundWindowCheck.h"
+#include "editor/desktop/WindowFocus.h"
 
 namespace ruvello::editor
 {
@@ -16,7 +16,7 @@ namespace
     void letFocusGoIfTheWindowHasItNot (juce::CallOutBox& box)
     {
         if (box.hasKeyboardFocus (true))
-            if (auto* peer = box.getPeer(); peer != nullptr && ! peer->isFocused())
+            if (auto* peer = box.getPeer(); peer != nullptr && ! hasKeyboardFocus (*peer))
                 box.giveAwayKeyboardFocus();
     }
 } // namespace

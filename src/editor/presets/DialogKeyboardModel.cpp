@@ -1,5 +1,7 @@
 #include "editor/presets/DialogKeyboardModel.h"
 
+#include "editor/desktop/WindowFocus.h"
+#include "editor/desktop/WindowOnScreen.h"
 #include "editor/presets/EditorAlertWindow.h"
 
 namespace ruvello::editor
@@ -252,7 +254,7 @@ void DialogKeyboardModel::holdForField (const juce::KeyPress& key)
     // A key that reached the dialog's own window while it has the focus
     // hands the field the focus the window already has.
     if (auto* peer = dialog.getPeer(); peer != nullptr && field != nullptr && ! field->hasKeyboardFocus (false)
-                                         && dialog.isShowing() && peer->isFocused())
+                                         && dialog.isShowing() && hasKeyboardFocus (*peer))
         field->grabKeyboardFocus();
 
     replayHeldKeys();

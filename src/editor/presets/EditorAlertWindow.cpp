@@ -1,6 +1,7 @@
 #include "editor/presets/EditorAlertWindow.h"
 
 #include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/WindowFocus.h"
 #include "look/WarningBoxLookAndFeel.h"
 
 #include <algorithm>

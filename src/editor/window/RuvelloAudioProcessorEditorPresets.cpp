@@ -1,6 +1,7 @@
 #include "editor/window/RuvelloAudioProcessorEditor.h"
 
 #include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/WindowFocus.h"
 #include "editor/presets/DialogPlacement.h"
 #include "editor/presets/EditorAlertWindow.h"
 #include "editor/presets/PresetActions.h"
@@ -34,7 +35,7 @@ namespace
         auto* dialogPeer = dialog->getPeer();
         auto* editorPeer = editor != nullptr ? editor->getPeer() : nullptr;
 
-        if (dialogPeer != nullptr && editorPeer != nullptr && dialog->isVisible() && dialogPeer->isFocused())
+        if (dialogPeer != nullptr && editorPeer != nullptr && dialog->isVisible() && editor::hasKeyboardFocus (*dialogPeer))
             editorPeer->grabFocus();
 
         dialog->setVisible (false);
