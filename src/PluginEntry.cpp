@@ -11,7 +11,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     {
         ruvello::endStandaloneAsItsCloseButtonDoes();
         ruvello::returnTheFocusToTheMainWindowFromClosingDialogs();
-        ruvello::keepTheWrapperButtonsFromTheKeyboardFocus();
+        ruvello::letTheWrapperButtonsTakeTheFocusByTabOnly();
     }
 
     return new ruvello::RuvelloAudioProcessor();
