@@ -1,10 +1,12 @@
 // Letters typed into the editor's window before a click on "Save" came
 // through: which of them the save dialog takes. The keys carry made-up press
 // times, as JUCE's X code hands them on (the X server's 32-bit ms clock plus
-// a fixed offset), and the message thread's clock is the test's own.
+// a fixed offset), and the clock that tells how long a key was kept is the
+// test's own.
+
+#include "editor/window/KeysTypedAhead.h"
 
 #include "editor/desktop/KeyEventTime.h"
-#include "editor/window/KeysTypedAhead.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ struct TypedLetter
 {
     char letter;
     std::uint32_t serverMs;  // of its press
-    std::int64_t keptMsBeforeTheClick;  // on the message thread's clock
+    std::int64_t keptMsBeforeTheClick;  // by the time the click is handled
 };
 
 struct TypeAheadCase
