@@ -151,6 +151,24 @@ std::optional<std::vector<unsigned long>> TestXConnection::readProperty (XWindow
     return items;
 }
 
+std::vector<std::string> TestXConnection::readAtomNames (XWindowId window, const char* name) const
+{
+    std::vector<std::string> names;
+
+    for (const auto atom : readProperty (window, name).value_or (std::vector<unsigned long>()))
+    {
+        const ScopedX11ErrorTrap trap (display);
+
+        if (auto* atomName = ::XGetAtomName (display, static_cast<::Atom> (atom)))
+        {
+            names.emplace_back (atomName);
+            ::XFree (atomName);
+        }
+    }
+
+    return names;
+}
+
 std::vector<std::string> TestXConnection::listProperties (XWindowId window) const
 {
     const ScopedX11ErrorTrap trap (display);

@@ -73,6 +73,10 @@ public:
     /** The names of every property the window has. */
     std::vector<std::string> listProperties (XWindowId window) const;
 
+    /** The names of the atoms a property of atoms holds (_NET_WM_STATE);
+        empty when the window does not have it. */
+    std::vector<std::string> readAtomNames (XWindowId window, const char* name) const;
+
     /** The first window, the root's descendants searched, whose WM_CLASS
         instance name is name; 0 when none has it. */
     XWindowId findWindowByInstanceName (const std::string& name) const;

@@ -1,11 +1,35 @@
 #include "editor/desktop/X11Connection.h"
 
+#include <juce_core/juce_core.h>
+
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
+#include <utility>
 
 namespace ruvello::editor
 {
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    constexpr auto retryInterval = std::chrono::seconds (1);
+
+    struct OwnConnection
+    {
+        std::unique_ptr<::Display, X11DisplayCloser> display;
+        bool (*refuses)() = nullptr;
+        std::optional<Clock::time_point> lastTried;
+        bool hasSaidItIsMissing = false;
+    };
+
+    OwnConnection& getOwnConnection()
+    {
+        static OwnConnection connection;
+        return connection;
+    }
+} // namespace
 
 void X11DisplayCloser::operator() (::_XDisplay* display) const
 {
@@ -15,8 +39,32 @@ void X11DisplayCloser::operator() (::_XDisplay* display) const
 
 ::_XDisplay* getOwnX11Connection()
 {
-    static std::unique_ptr<::Display, X11DisplayCloser> display (::XOpenDisplay (nullptr));
-    return display.get();
+    auto& own = getOwnConnection();
+
+    if (own.display != nullptr || (own.lastTried.has_value() && Clock::now() - *own.lastTried < retryInterval))
+        return own.display.get();
+
+    own.lastTried = Clock::now();
+
+    if (own.refuses == nullptr || ! own.refuses())
+        own.display.reset (::XOpenDisplay (nullptr));
+
+    // The dialogs then judge by less exact means (FocusOnlyWatch): said
+    // once, for whoever wonders why.
+    if (own.display == nullptr && ! std::exchange (own.hasSaidItIsMissing, true))
+        juce::Logger::writeToLog ("Ruvello: could not open a second connection to the X display; "
+                                  "preset dialogs judge Return by the window's focus alone");
+
+    return own.display.get();
+}
+
+void setOwnX11ConnectionRefusalForTests (bool (*refuses)())
+{
+    auto& own = getOwnConnection();
+    own.display.reset();
+    own.refuses = refuses;
+    own.lastTried.reset();
+    own.hasSaidItIsMissing = false;
 }
 
 std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* display, std::uint64_t window,

@@ -14,9 +14,19 @@ namespace ruvello::editor
 {
 
 /** The program's own connection to $DISPLAY for its questions to the X
-    server, opened on first use and kept open; null without a display.
-    [message thread] */
+    server, opened on first use and kept open. Null while it cannot be
+    opened (no display, or a server that is full or refuses): it is tried
+    again on a later call, at most once a second, since a failed open may
+    wait on the server and callers ask many times a second. The first time
+    it cannot be opened is said once in the log. [message thread] */
 ::_XDisplay* getOwnX11Connection();
+
+/** For tests: starts the program's own connection afresh, as if the
+    program had just started (closed, not tried yet, nothing said in the
+    log), and from now on has each open of it fail, as a server that is full
+    would, whenever refuses() says so; null refuses none. Call it while no
+    window is watched on the connection. [message thread] */
+void setOwnX11ConnectionRefusalForTests (bool (*refuses)());
 
 /** The items of a window's property of 32-bit items (windows, cardinals,
     atoms; Xlib hands each over in a long), at most maxItems: only a property

@@ -133,6 +133,9 @@ void DialogKeyboardModel::answerWith (juce::Button& button)
 
 WindowWatch::ConfirmKey DialogKeyboardModel::keyPressedNow()
 {
+    if (focusOnly.isInUse())
+        return focusOnly.keyHandledNow();
+
     WindowWatch::ConfirmKey key;
     const auto now = window.stampNow();
     key.pressTime = now.value_or (0);
@@ -168,7 +171,9 @@ bool DialogKeyboardModel::mayAnswer()
 
 void DialogKeyboardModel::watchWindow()
 {
-    if (auto* peer = dialog.getPeer())
+    focusOnly.watch();
+
+    if (auto* peer = dialog.getPeer(); peer != nullptr && ! focusOnly.isInUse())
         window.watch (*peer);
 }
 
@@ -176,6 +181,7 @@ void DialogKeyboardModel::update()
 {
     watchWindow();
     window.update();
+    focusOnly.update();
 }
 
 void DialogKeyboardModel::focusChanged()

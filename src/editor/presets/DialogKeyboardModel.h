@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/desktop/DialogWindowState.h"
+#include "editor/presets/FocusOnlyWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,7 +34,9 @@ namespace ruvello::editor
     window since then, a confirming key acts with no wait. One pressed
     before the dialog was seen (into another window, or into its window
     while covered or before it had the focus) never answers. Escape and the
-    Cancel button cancel at once: nothing is lost.
+    Cancel button cancel at once: nothing is lost. A dialog that began
+    without the program's own X connection is judged by what JUCE knows
+    instead (FocusOnlyWatch).
 
     Coming back, never taking the focus. The window is marked a modal
     dialog before it maps (window managers then bring it, with the focus,
@@ -105,6 +108,8 @@ private:
     bool focusTakenFromBlockedWindow = false;
     juce::Array<juce::KeyPress> heldKeys;
     WindowWatch window;
+    /** Judges in the watch's place for a dialog that began without the program's own X connection. */
+    FocusOnlyWatch focusOnly { dialog };
     bool isReplaying = false;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
