@@ -287,6 +287,90 @@ TEST (JuceX11Requests, AskingForTheFocusWhileTheFocusedWindowGoesReportsOnlyTheE
         << "the other thread's error must reach the handler:\n" << test::describe (otherErrors);
 }
 
+/** The frame holding the focused window goes in the middle of JUCE's walk
+    up from that window: right after JUCE has learnt that the frame holds it
+    and before JUCE asks about the frame, as when a window manager takes down
+    a dialog's frame while a focus change is handled. */
+struct FrameGoesMidWalk
+{
+    FrameGoesMidWalk (const test::TestXConnection& c, ::Window focusedWindow, ::Window frameWindow)
+        : hook (juce::X11Symbols::getInstance()->xQueryTree, queryTree)
+    {
+        connection = &c;
+        focused = focusedWindow;
+        frame = frameWindow;
+        original = hook.original;
+        hasGone = false;
+        numQuestionsAboutTheGoneFrame = 0;
+    }
+
+    static Status queryTree (::Display* display, ::Window w, ::Window* root, ::Window* parent, ::Window** children,
+                             unsigned int* numChildren)
+    {
+        if (w == frame && hasGone)
+            ++numQuestionsAboutTheGoneFrame;
+
+        const auto result = original (display, w, root, parent, children, numChildren);
+
+        if (w == focused && ! hasGone && result != 0 && *parent == frame)
+        {
+            connection->destroyWindow (frame);
+            connection->sync();
+            hasGone = true;
+        }
+
+        return result;
+    }
+
+    static inline const test::TestXConnection* connection = nullptr;
+    static inline ::Window focused = 0, frame = 0;
+    static inline bool hasGone = false;
+    static inline int numQuestionsAboutTheGoneFrame = 0;
+    static inline juce::X11Symbols::XQueryTree original = nullptr;
+    const ReplacedXFunction<juce::X11Symbols::XQueryTree> hook;
+};
+
+// The focus goes from JUCE's window to another client's window, held in a
+// frame that goes while JUCE handles the focus loss: JUCE's walk up from the
+// focused window asks about the frame after it has gone. That question
+// reaches no error handler, and the window still hears that it lost the focus.
+TEST (JuceX11Requests, LosingTheFocusWhileTheFocusedWindowsFrameGoesFailsNoRequest)
+{
+    test::TestXConnection other;
+    ASSERT_TRUE (other.isOpen());
+    auto* otherDisplay = other.getDisplay();
+    const auto frame = static_cast<::Window> (other.createMappedWindow ({ 300, 300, 80, 60 }));
+    const auto focused = XCreateSimpleWindow (otherDisplay, frame, 10, 10, 40, 30, 0, 0, 0);
+    XMapWindow (otherDisplay, focused);
+    other.sync();
+    ASSERT_TRUE (other.isViewable (focused));
+
+    DesktopWindow window;
+    window.component.setWantsKeyboardFocus (true);
+    const auto windowId = reinterpret_cast<std::uintptr_t> (window.getPeer().getNativeHandle());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return other.isViewable (windowId); }, 10000));
+
+    other.setInputFocus (windowId);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return window.component.hasKeyboardFocus (false); }, 10000))
+        << "JUCE's window did not take the focus";
+
+    test::XErrorLog log;
+
+    {
+        const FrameGoesMidWalk goes (other, focused, frame);
+        other.setInputFocus (focused);
+        other.sync();
+
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return ! window.component.hasKeyboardFocus (true); }, 10000))
+            << "the window did not hear that it lost the focus";
+        ASSERT_TRUE (FrameGoesMidWalk::hasGone) << "JUCE did not walk up from the focused window";
+        ASSERT_GT (FrameGoesMidWalk::numQuestionsAboutTheGoneFrame, 0) << "JUCE did not ask about the frame that went";
+    }
+
+    const auto errors = getJuceErrors (log);
+    EXPECT_TRUE (errors.empty()) << test::describe (errors);
+}
+
 /** Another client holds the X server (a grab): until it lets go, the server
     handles no request of JUCE's. It lets go when JUCE waits for the server,
     which could never end otherwise, or when it goes. */
