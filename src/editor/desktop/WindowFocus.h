@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
+// Xlib's display type, without Xlib's macros in every file that asks.
+struct _XDisplay;
+
 namespace ruvello::editor
 {
 
@@ -26,7 +31,7 @@ namespace ruvello::editor
 
     Each asks the X server when it is called: JUCE's own focus flags follow
     the focus events, which the program may not have read yet. A preset
-    dialog's WindowWatch (DialogWindowState.h) asks none of them: whether
+    dialog's WindowWatch (WindowWatch.h) asks none of them: whether
     its window had the focus when a key was pressed, it reads from the
     events of that window, in the server's order. [message thread] */
 
@@ -37,6 +42,10 @@ bool hasKeyboardFocus (const juce::ComponentPeer& peer);
 /** The window of this program that has the X keyboard focus (as
     hasKeyboardFocus says), the last opened first; null when none has. */
 juce::ComponentPeer* findWindowWithKeyboardFocus();
+
+/** True when the X focus is in the window or in a window inside it, asked
+    on the given connection. Errors are the caller's to trap. */
+bool isFocusInWindow (::_XDisplay* display, std::uint64_t window);
 
 /** True when the X focus is on the peer's window, inside it, or on one of
     the windows that hold it up to its top-level window (a host's window

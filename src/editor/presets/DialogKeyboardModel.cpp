@@ -1,6 +1,7 @@
 #include "editor/presets/DialogKeyboardModel.h"
 
 #include "editor/desktop/KeyEventTime.h"
+#include "editor/desktop/ModalDialogWindow.h"
 #include "editor/desktop/WindowFocus.h"
 #include "editor/desktop/WindowOnScreen.h"
 #include "editor/presets/EditorAlertWindow.h"

@@ -13,29 +13,6 @@ union _XEvent;
 namespace ruvello::editor
 {
 
-/** Tells the window manager that a dialog's window is modal for the window
-    it is a transient of (_NET_WM_STATE_MODAL): window managers then bring the
-    dialog, with the focus, above that window whenever the user comes back to
-    it (a click, a taskbar, Alt+Tab). Call it before the window is mapped; a
-    window manager reads the state at map. [message thread] */
-void markWindowAsModalDialog (const juce::ComponentPeer& peer);
-
-/** True when a window manager runs on the program's display (one names its
-    check window on the root, _NET_SUPPORTING_WM_CHECK). [message thread] */
-bool isWindowManagerRunning();
-
-/** Puts the peer's window above its siblings. Only for a display with no
-    window manager: a window manager stacks its frames itself. [message thread] */
-void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer);
-
-/** True when the window manager has minimised the peer's window (WM_STATE
-    is Iconic). [message thread] */
-bool isWindowMinimised (const juce::ComponentPeer& peer);
-
-/** Asks for the peer's minimised window back, as ICCCM has a client do it:
-    the window is mapped again, and a window manager shows it. [message thread] */
-void restoreMinimisedWindow (const juce::ComponentPeer& peer);
-
 /** Hears, on the program's own X connection, what happens to a window in
     the X server's own order: whether it is mapped, not covered whole and
     has the keyboard focus (whether the user sees it and types into it), and
@@ -48,8 +25,8 @@ void restoreMinimisedWindow (const juce::ComponentPeer& peer);
 class WindowWatch final
 {
 public:
-    /** A press of a key that confirms (Return, keypad Enter), as the window
-        stood when the key went down. */
+    /** A press of a key that confirms (Return, keypad Enter): when the key
+        went down, and how the window stood at this press. */
     struct ConfirmKey
     {
         /** The server's time of this press event: names it among the keys

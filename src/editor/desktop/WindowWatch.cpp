@@ -1,16 +1,15 @@
-#include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/WindowWatch.h"
 
 #include "editor/desktop/KeyEventTime.h"
 #include "editor/desktop/PeerX11Window.h"
+#include "editor/desktop/WindowFocus.h"
 #include "editor/desktop/X11Connection.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace ruvello::editor
@@ -42,87 +41,6 @@ namespace
     constexpr const char* stampProperty = "_RUVELLO_TIME_STAMP";
 } // namespace
 
-void markWindowAsModalDialog (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return;
-
-    const ScopedX11ErrorTrap trap (display);
-    const auto state = ::XInternAtom (display, "_NET_WM_STATE", False);
-    const auto modal = ::XInternAtom (display, "_NET_WM_STATE_MODAL", False);
-    const auto window = getX11WindowOf (peer);
-
-    // Added to whatever state JUCE gave the window, once.
-    if (const auto present = readWindowProperty32 (display, window, "_NET_WM_STATE", XA_ATOM, 32))
-        for (auto atom : *present)
-            if (atom == modal)
-                return;
-
-    const unsigned long items[] = { modal };
-    ::XChangeProperty (display, window, state, XA_ATOM, 32, PropModeAppend,
-                       reinterpret_cast<const unsigned char*> (items), 1);
-    ::XFlush (display);
-}
-
-bool isWindowManagerRunning()
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    const auto check = readWindowProperty32 (display, DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
-
-    if (! check.has_value() || check->empty() || check->front() == 0)
-        return false;
-
-    // A window manager that ended leaves its property behind, naming a window that is gone.
-    ::XWindowAttributes attributes {};
-    return ::XGetWindowAttributes (display, static_cast<::Window> (check->front()), &attributes) != 0
-           && ! trap.hasErrorOccurred();
-}
-
-void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::XRaiseWindow (display, getX11WindowOf (peer));
-    // Raised before JUCE's connection sends anything more (the focus).
-    ::XSync (display, False);
-}
-
-bool isWindowMinimised (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    const auto state = readWindowProperty32 (display, getX11WindowOf (peer), "WM_STATE", AnyPropertyType, 1);
-    return state.has_value() && ! state->empty() && state->front() == IconicState && ! trap.hasErrorOccurred();
-}
-
-void restoreMinimisedWindow (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::XMapWindow (display, getX11WindowOf (peer));
-    ::XFlush (display);
-}
-
-//==============================================================================
 WindowWatch::~WindowWatch()
 {
     stop();
@@ -161,20 +79,13 @@ void WindowWatch::readInitialState()
     const ScopedX11ErrorTrap trap (display);
 
     // Asked after listening began: what changes later is heard.
-    ::XWindowAttributes attributes {};
-    mapped = ::XGetWindowAttributes (display, static_cast<::Window> (window), &attributes) != 0
-          && attributes.map_state == IsViewable;
+    mapped = isViewable (display, window).value_or (false);
 
     // How much of a window already on the screen is covered is told only
     // when it changes; until then it counts as uncovered.
     coverage = VisibilityUnobscured;
 
-    ::Window focus = None;
-    int revertTo = 0;
-    ::XGetInputFocus (display, &focus, &revertTo);
-    const auto chain = focus != None && focus != PointerRoot ? getWindowAndAncestors (display, focus)
-                                                             : std::vector<std::uint64_t>();
-    focused = std::find (chain.begin(), chain.end(), window) != chain.end();
+    focused = isFocusInWindow (display, window);
 
     // Keys already down went down unheard: the Return that opened the
     // dialog may still be held, pressed into the window under it.
