@@ -19,9 +19,11 @@ namespace ruvello::editor
     Events do not always come in the order the user made them: a window
     manager holds a click on a window back until it has focused that window,
     and a key pressed meanwhile comes first. The times still tell which came
-    first when compared as the server's clock runs, modulo 2^32: the sign of
-    the 32-bit difference of the server times (isServerTimeBefore), as the
-    clock wraps every 49.7 days. [message thread] */
+    first when compared as the server's clock runs, modulo 2^32: by the sign
+    of the 32-bit difference of the server times (isServerTimeBefore), as
+    the clock wraps every 49.7 days. JUCE's times, an offset plus that
+    clock, jump back at the wrap, so compared as they are they tell only
+    for times on the same side of it. [message thread] */
 class ScopedKeyEventTime final
 {
 public:
