@@ -323,13 +323,15 @@ ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSyst
 # after the click reaches the window first. A name typed right after the click
 # on "Save" lost its first letters that way, as they came before the dialog
 # existed. Each key is handed on with the X server's time of its press, which
-# the editor compares with the click's.
+# the editor compares with the click's. The server's own 32-bit time goes with
+# it: a preset dialog pairs the key with the record its window watch made of
+# that same press.
 ruvello_change_juce_statement (juce_gui_basics/native/x11/juce_linux_XWindowSystem.cpp
     "    if (keyPressed)
         peer->handleKeyPress (keyCode, unicodeChar);"
     "    if (keyPressed)
     {
-        const ::ruvello::editor::ScopedKeyEventTime pressTime (getEventTime (keyEvent));
+        const ::ruvello::editor::ScopedKeyEventTime pressTime (getEventTime (keyEvent), static_cast<std::uint32_t> (keyEvent.time));
         peer->handleKeyPress (keyCode, unicodeChar);
     }")
 

@@ -26,12 +26,12 @@ RealInput::RealInput (const TestXConnection& c)
                && ::XTestQueryExtension (connection.getDisplay(), &eventBase, &errorBase, &major, &minor) != 0;
 }
 
-void RealInput::click (juce::Point<int> screenPixel) const
+void RealInput::click (juce::Point<int> screenPixel, unsigned int button) const
 {
     auto* display = connection.getDisplay();
     ::XTestFakeMotionEvent (display, -1, screenPixel.x, screenPixel.y, CurrentTime);
-    ::XTestFakeButtonEvent (display, 1, True, CurrentTime);
-    ::XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    ::XTestFakeButtonEvent (display, button, True, CurrentTime);
+    ::XTestFakeButtonEvent (display, button, False, CurrentTime);
     connection.sync();
 }
 
@@ -63,6 +63,26 @@ void RealInput::pressKeySymbol (unsigned long keySymbol) const
 void RealInput::pressKey (const char* keyName) const
 {
     pressKeySymbol (::XStringToKeysym (keyName));
+}
+
+void RealInput::holdKeyDown (const char* keyName) const
+{
+    auto* display = connection.getDisplay();
+
+    if (const auto keyCode = ::XKeysymToKeycode (display, ::XStringToKeysym (keyName)); keyCode != 0)
+        ::XTestFakeKeyEvent (display, keyCode, True, CurrentTime);
+
+    connection.sync();
+}
+
+void RealInput::releaseKey (const char* keyName) const
+{
+    auto* display = connection.getDisplay();
+
+    if (const auto keyCode = ::XKeysymToKeycode (display, ::XStringToKeysym (keyName)); keyCode != 0)
+        ::XTestFakeKeyEvent (display, keyCode, False, CurrentTime);
+
+    connection.sync();
 }
 
 void RealInput::typeText (const juce::String& text) const

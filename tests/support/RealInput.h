@@ -22,12 +22,20 @@ public:
     /** False when the server lacks the XTest extension. */
     bool isAvailable() const noexcept { return hasXTest; }
 
-    /** Moves the pointer to the screen pixel, presses and releases the left button. */
-    void click (juce::Point<int> screenPixel) const;
+    /** Moves the pointer to the screen pixel, presses and releases a button
+        (1 the left, 3 the right). */
+    void click (juce::Point<int> screenPixel, unsigned int button = 1) const;
 
     /** Presses and releases a key given by its X key name ("Down", "Return",
         "Escape", "a"), holding Shift when the name needs it. */
     void pressKey (const char* keyName) const;
+
+    /** Presses a key given by its X key name and leaves it down, as a user
+        holds it: the server's auto-repeat then presses it again and again. */
+    void holdKeyDown (const char* keyName) const;
+
+    /** Releases a key held down. */
+    void releaseKey (const char* keyName) const;
 
     /** Types text key by key: letters, digits and spaces. */
     void typeText (const juce::String& text) const;

@@ -29,13 +29,6 @@ namespace
         return static_cast<std::uint64_t> (items->front());
     }
 
-    bool isKnownWindow (::Display* display, std::uint64_t window)
-    {
-        const ScopedX11ErrorTrap trap (display);
-        ::XWindowAttributes attributes {};
-        return ::XGetWindowAttributes (display, static_cast<::Window> (window), &attributes) != 0 && ! trap.hasErrorOccurred();
-    }
-
     ForegroundAnswers queryOn (::Display* display, const std::vector<std::uint64_t>& ownWindows)
     {
         ForegroundAnswers answers;
@@ -62,7 +55,7 @@ namespace
         }
 
         // A window that has gone since the window manager named it is no answer.
-        if (! answers.isActiveWindowOwn && ! isKnownWindow (display, *active))
+        if (! answers.isActiveWindowOwn && ! windowExists (display, *active))
             answers.activeWindow.reset();
 
         return answers;

@@ -6,24 +6,35 @@ namespace ruvello::editor
 namespace
 {
     // Keys are handled on the message thread; a key handled inside another's
-    // handling (a dialog replaying keys) restores the outer one's time.
-    thread_local std::optional<std::int64_t> currentKeyTime;
+    // handling (a dialog replaying keys) restores the outer one's times.
+    thread_local std::optional<ScopedKeyEventTime::Times> currentKeyTimes;
 } // namespace
 
-ScopedKeyEventTime::ScopedKeyEventTime (std::int64_t pressTime)
-    : previous (currentKeyTime)
+ScopedKeyEventTime::ScopedKeyEventTime (std::int64_t pressTime, std::uint32_t serverTime)
+    : previous (currentKeyTimes)
 {
-    currentKeyTime = pressTime;
+    currentKeyTimes = Times { pressTime, serverTime };
 }
 
 ScopedKeyEventTime::~ScopedKeyEventTime()
 {
-    currentKeyTime = previous;
+    currentKeyTimes = previous;
 }
 
 std::optional<std::int64_t> getKeyEventTime()
 {
-    return currentKeyTime;
+    if (! currentKeyTimes.has_value())
+        return {};
+
+    return currentKeyTimes->pressTime;
+}
+
+std::optional<std::uint32_t> getKeyServerTime()
+{
+    if (! currentKeyTimes.has_value())
+        return {};
+
+    return currentKeyTimes->serverTime;
 }
 
 } // namespace ruvello::editor

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace ruvello::editor
 {
@@ -24,6 +25,35 @@ juce::ComponentPeer* findWindowWithKeyboardFocus()
     return nullptr;
 }
 
+namespace
+{
+    /** The window with the X focus; nothing when none has it or it follows the pointer. */
+    std::optional<std::uint64_t> readFocusWindow (::Display* display)
+    {
+        ::Window focused = None;
+        int revertTo = 0;
+        ::XGetInputFocus (display, &focused, &revertTo);
+
+        if (focused == None || focused == PointerRoot)
+            return {};
+
+        return static_cast<std::uint64_t> (focused);
+    }
+
+    /** True when inner is outer or lies inside it. */
+    bool isWindowInside (::Display* display, std::uint64_t inner, std::uint64_t outer)
+    {
+        const auto chain = getWindowAndAncestors (display, inner);
+        return std::find (chain.begin(), chain.end(), outer) != chain.end();
+    }
+} // namespace
+
+bool isFocusInWindow (::_XDisplay* display, std::uint64_t window)
+{
+    const auto focused = readFocusWindow (display);
+    return focused.has_value() && isWindowInside (display, *focused, window);
+}
+
 bool isFocusAtWindowOf (const juce::ComponentPeer& peer)
 {
     auto* display = getOwnX11Connection();
@@ -32,20 +62,15 @@ bool isFocusAtWindowOf (const juce::ComponentPeer& peer)
         return false;
 
     const ScopedX11ErrorTrap trap (display);
-    ::Window focused = None;
-    int revertTo = 0;
-    ::XGetInputFocus (display, &focused, &revertTo);
+    const auto focused = readFocusWindow (display);
 
-    if (focused == None || focused == PointerRoot)
+    if (! focused.has_value())
         return false;
 
     const auto window = getX11WindowOf (peer);
-    const auto contains = [] (const std::vector<std::uint64_t>& chain, std::uint64_t w)
-    { return std::find (chain.begin(), chain.end(), w) != chain.end(); };
 
     // Inside the window, or on a window that holds it.
-    const auto isAt = contains (getWindowAndAncestors (display, focused), window)
-                   || contains (getWindowAndAncestors (display, window), static_cast<std::uint64_t> (focused));
+    const auto isAt = isWindowInside (display, *focused, window) || isWindowInside (display, window, *focused);
     return isAt && ! trap.hasErrorOccurred();
 }
 

@@ -2,26 +2,38 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
+// Xlib's display type, without Xlib's macros in every file that asks.
+struct _XDisplay;
+
 namespace ruvello::editor
 {
 
-/*  Whether the user is at a window of this program. Four questions, each for
-    its own need; they differ in which windows count and in whom they ask:
+/*  Whether the user is at a window of this program. The four questions
+    declared here, each for its own need, differ in which windows count and
+    on which connection they ask:
 
     - hasKeyboardFocus: the X focus is in the window itself (or a window
       inside it), asked on JUCE's connection. The window takes the keys now.
-    - findWindowWithKeyboardFocus: the same, for any window of the program.
+    - findWindowWithKeyboardFocus: the same, for every window of the
+      program, the last opened first.
     - isFocusAtWindowOf: the X focus is in the window, or on a window holding
       it up to its top-level window (a host's window around the editor, a
       window manager's frame, where the focus sits while a click is held
       back), asked on the program's own connection, so that no event JUCE
       would read is taken from its queue. The user is at that window.
     - isForegroundOrEmbedded: the window manager's active window
-      (_NET_ACTIVE_WINDOW) is one of the program's windows or holds one. The
-      program is in front; no answer (no window manager) counts as in front.
+      (_NET_ACTIVE_WINDOW) is one of the program's windows or holds one,
+      asked on the program's own connection; a test may replace the answers
+      (ScopedForegroundAnswers). The program is in front; no answer (no
+      window manager) counts as in front.
 
-    Each asks the X server anew: JUCE's own focus flags follow the focus
-    events, which the program may not have read yet. [message thread] */
+    Each asks the X server when it is called: JUCE's own focus flags follow
+    the focus events, which the program may not have read yet. A preset
+    dialog's WindowWatch (WindowWatch.h) asks none of them: whether
+    its window had the focus when a key was pressed, it reads from the
+    events of that window, in the server's order. [message thread] */
 
 /** True when the X keyboard focus is in the peer's window or in a window
     inside it (JUCE's ComponentPeer::isFocused). */
@@ -30,6 +42,10 @@ bool hasKeyboardFocus (const juce::ComponentPeer& peer);
 /** The window of this program that has the X keyboard focus (as
     hasKeyboardFocus says), the last opened first; null when none has. */
 juce::ComponentPeer* findWindowWithKeyboardFocus();
+
+/** True when the X focus is in the window or in a window inside it, asked
+    on the given connection. Errors are the caller's to trap. */
+bool isFocusInWindow (::_XDisplay* display, std::uint64_t window);
 
 /** True when the X focus is on the peer's window, inside it, or on one of
     the windows that hold it up to its top-level window (a host's window

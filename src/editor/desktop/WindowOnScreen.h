@@ -19,7 +19,7 @@ namespace ruvello::editor
     - isWindowViewable: the window and every window holding it are mapped
       now, as the X server says: a window manager has put it on the screen
       (a minimised one is not).
-    - WindowWatch::isSeen (DialogWindowState.h): the user sees the window and
+    - WindowWatch::isSeen (WindowWatch.h): the user sees the window and
       types into it, as the events heard so far tell: mapped, not covered
       whole, with the keyboard focus.
 

@@ -106,6 +106,12 @@ std::optional<bool> isViewable (::_XDisplay* display, std::uint64_t window)
     return attributes.map_state == IsViewable;
 }
 
+bool windowExists (::_XDisplay* display, std::uint64_t window)
+{
+    const ScopedX11ErrorTrap trap (display);
+    return isViewable (display, window).has_value() && ! trap.hasErrorOccurred();
+}
+
 std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window)
 {
     std::vector<std::uint64_t> chain;

@@ -40,6 +40,10 @@ std::optional<std::vector<unsigned long>> readWindowProperty32 (::_XDisplay* dis
     caller's to trap. */
 std::optional<bool> isViewable (::_XDisplay* display, std::uint64_t window);
 
+/** Whether the server knows the window: one destroyed (named by a property
+    that its program left behind) is gone. Traps its own error. */
+bool windowExists (::_XDisplay* display, std::uint64_t window);
+
 /** The window and its ancestors below the root, innermost first; empty
     when the server knows no such window. Errors are the caller's to trap. */
 std::vector<std::uint64_t> getWindowAndAncestors (::_XDisplay* display, std::uint64_t window);

@@ -1,5 +1,7 @@
 #include "editor/presets/DialogKeyboardModel.h"
 
+#include "editor/desktop/KeyEventTime.h"
+#include "editor/desktop/ModalDialogWindow.h"
 #include "editor/desktop/WindowFocus.h"
 #include "editor/desktop/WindowOnScreen.h"
 #include "editor/presets/EditorAlertWindow.h"
@@ -17,6 +19,22 @@ namespace
 
     // What answers or moves the focus is never held for the field.
     bool isForField (const juce::KeyPress& key) { return ! isReturn (key) && ! isEscape (key) && ! isTab (key); }
+
+    /** A key that types into a text field: one that gives a character, or erases one. */
+    bool isTypingKey (const juce::KeyPress& key)
+    {
+        const auto modifiers = key.getModifiers();
+
+        if (modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown())
+            return false;
+
+        if (key.isKeyCode (juce::KeyPress::backspaceKey) || key.isKeyCode (juce::KeyPress::deleteKey))
+            return true;
+
+        // Control characters (Return, Tab, Escape) answer, move or cancel.
+        const auto character = key.getTextCharacter();
+        return character >= ' ' && character != 0x7f;
+    }
 } // namespace
 
 DialogKeyboardModel::DialogKeyboardModel (juce::AlertWindow& d)
@@ -63,7 +81,12 @@ bool DialogKeyboardModel::keyPressed (const juce::KeyPress& key, juce::Component
         return false; // the dialog's own handling decides
 
     if (origin == field.getComponent())
+    {
+        if (isTypingKey (key))
+            noteKeyTypedIntoField();
+
         return false;
+    }
 
     for (auto& button : buttons)
     {
@@ -97,8 +120,8 @@ bool DialogKeyboardModel::handleDialogKey (const juce::KeyPress& key)
     {
         if (auto* confirm = confirmButton.getComponent())
             answerWith (*confirm);
-        else
-            window.takeConfirmKey();
+        else if (const auto pressTime = getKeyServerTime())
+            window.takeConfirmKey (*pressTime);
 
         return true;
     }
@@ -116,10 +139,14 @@ void DialogKeyboardModel::answerWith (juce::Button& button)
 {
     update();
 
-    // This key is the oldest one the server reported and the program has
-    // not handled yet; one that did not come through the X server (nothing
-    // to take) counts as pressed now.
-    const auto key = window.takeConfirmKey();
+    // The watch's record of this very press, named by the server's time of
+    // it (older records go with it: those keys were used elsewhere). A key
+    // that did not come through the X server counts as pressed now; one the
+    // watch did not hear go down in the window (pressed before it listened)
+    // has no record and answers nothing.
+    const auto pressTime = getKeyServerTime();
+    const auto key = pressTime.has_value() && window.isListening() ? window.takeConfirmKey (*pressTime)
+                                                                   : std::optional (keyPressedNow());
 
     if (&button != confirmButton.getComponent())
     {
@@ -127,7 +154,7 @@ void DialogKeyboardModel::answerWith (juce::Button& button)
         return;
     }
 
-    if (button.isEnabled() && answers (key.has_value() ? *key : keyPressedNow()))
+    if (button.isEnabled() && key.has_value() && answers (*key))
         dialog.exitModalState (button.getCommandID());
 }
 
@@ -137,29 +164,69 @@ WindowWatch::ConfirmKey DialogKeyboardModel::keyPressedNow()
         return focusOnly.keyHandledNow();
 
     WindowWatch::ConfirmKey key;
-    const auto now = window.stampNow();
-    key.pressTime = now.value_or (0);
 
-    if (now.has_value())
+    if (const auto now = window.stampNow())
     {
+        key.time = *now;
+        key.downSince = now;
         key.seenSince = window.getSeenSince();
-        key.typedSinceSeen = window.isTypedSinceSeen();
+        key.seenStretch = window.getSeenNow().seenStretch;
     }
 
     return key;
 }
 
-bool DialogKeyboardModel::answers (const WindowWatch::ConfirmKey& key)
+bool DialogKeyboardModel::answers (const WindowWatch::ConfirmKey& key) const
 {
-    if (! key.seenSince.has_value())
+    if (! key.seenSince.has_value() || ! key.downSince.has_value())
         return false;
 
-    // Typed into the field since it was seen: the user knows what the dialog asks.
-    if (key.typedSinceSeen)
+    const auto seen = *key.seenSince;
+    const auto pressed = *key.downSince;
+
+    // Down before the window was seen: the key was on its way already.
+    if (isServerTimeBefore (pressed, seen))
+        return false;
+
+    // Typed into the field while the window was seen, in the same stretch
+    // as this key and before it: the user knows what the dialog asks.
+    if (lastKeyTypedIntoField.has_value() && lastKeyTypedIntoField->seen.seenStretch == key.seenStretch
+        && ! isServerTimeBefore (pressed, lastKeyTypedIntoField->time))
         return true;
 
     // The server's clock wraps: the difference is what counts.
-    return static_cast<std::int32_t> (key.pressTime - *key.seenSince) >= static_cast<std::int32_t> (answerWaitMs);
+    return static_cast<std::int32_t> (pressed - seen) >= static_cast<std::int32_t> (answerWaitMs);
+}
+
+std::optional<DialogKeyboardModel::KeyPressInWindow> DialogKeyboardModel::findPressOfKeyNow()
+{
+    // The watch's record of this press: none for a key pressed into another window.
+    if (const auto pressTime = getKeyServerTime())
+    {
+        if (const auto seen = window.findKeyPress (*pressTime))
+            return KeyPressInWindow { *pressTime, *seen };
+
+        return {};
+    }
+
+    update();
+
+    if (const auto now = window.stampNow())
+        return KeyPressInWindow { *now, window.getSeenNow() };
+
+    return {};
+}
+
+void DialogKeyboardModel::noteKeyTypedIntoField()
+{
+    // A held key replayed into the field keeps its own press.
+    const auto press = isReplaying ? replayedKeyPress : findPressOfKeyNow();
+
+    if (! press.has_value() || ! press->seen.seen)
+        return;
+
+    if (! lastKeyTypedIntoField.has_value() || isServerTimeBefore (lastKeyTypedIntoField->time, press->time))
+        lastKeyTypedIntoField = press;
 }
 
 //==============================================================================
@@ -248,14 +315,21 @@ void DialogKeyboardModel::takeFocusLeftInBlockedWindow()
 //==============================================================================
 void DialogKeyboardModel::holdTypedKeys (const juce::Array<juce::KeyPress>& keys)
 {
+    // Pressed before the dialog existed: they type, but tell nothing of
+    // whether the user has seen it.
     for (const auto& key : keys)
         if (field != nullptr && isForField (key))
-            holdForField (key);
+            holdForField (key, std::nullopt);
 }
 
 void DialogKeyboardModel::holdForField (const juce::KeyPress& key)
 {
-    heldKeys.add (key);
+    holdForField (key, findPressOfKeyNow());
+}
+
+void DialogKeyboardModel::holdForField (const juce::KeyPress& key, std::optional<KeyPressInWindow> press)
+{
+    heldKeys.push_back ({ key, press });
 
     // A key that reached the dialog's own window while it has the focus
     // hands the field the focus the window already has.
@@ -270,22 +344,26 @@ void DialogKeyboardModel::replayHeldKeys()
 {
     auto* peer = dialog.getPeer();
 
-    if (isReplaying || heldKeys.isEmpty() || peer == nullptr || field == nullptr || ! field->hasKeyboardFocus (false))
+    if (isReplaying || heldKeys.empty() || peer == nullptr || field == nullptr || ! field->hasKeyboardFocus (false))
         return;
 
     // Each key takes the way a key typed into the field takes.
     const juce::Component::SafePointer<juce::Component> safeDialog (&dialog);
     isReplaying = true;
 
-    while (! heldKeys.isEmpty() && field != nullptr && field->hasKeyboardFocus (false))
+    while (! heldKeys.empty() && field != nullptr && field->hasKeyboardFocus (false))
     {
-        peer->handleKeyPress (heldKeys.removeAndReturn (0));
+        const auto held = heldKeys.front();
+        heldKeys.pop_front();
+        replayedKeyPress = held.press;
+        peer->handleKeyPress (held.key);
 
         if (safeDialog == nullptr)
             return;
     }
 
     isReplaying = false;
+    replayedKeyPress.reset();
 }
 
 } // namespace ruvello::editor

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/WindowWatch.h"
 #include "editor/presets/FocusOnlyWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 namespace ruvello::editor
@@ -24,19 +25,44 @@ namespace ruvello::editor
     Tab typed into another window stay there and do nothing.
 
     Seen before answered. Return and keypad Enter, the keys that confirm,
-    act only once the dialog's window has been on the screen, not covered
-    whole, with the keyboard focus, for answerWaitMs without a break when the key
-    was pressed. Each key is judged by what the window had gone through when
-    it was pressed, in the X server's order and by its clock (WindowWatch),
-    not by what the program has read by the time it handles the key. The
-    moment starts afresh whenever the window comes back (mapped again after
-    a minimise, uncovered, focus regained) and whenever more of it is covered. Once the user has typed into the
-    window since then, a confirming key acts with no wait. One pressed
-    before the dialog was seen (into another window, or into its window
-    while covered or before it had the focus) never answers. Escape and the
-    Cancel button cancel at once: nothing is lost. A dialog that began
+    act only when the key went down once the dialog's window had been on
+    the screen, not covered whole, with the keyboard focus, for
+    answerWaitMs without a break. The moment starts afresh whenever the
+    window comes back (mapped again after a minimise, uncovered, focus
+    regained) and whenever more of it is covered. A key counts from its
+    first press: the auto-repeat of a key held down since before the moment
+    (the Return that opened the dialog, still held) answers nothing until
+    it is released and pressed again. A key pressed before the dialog was
+    seen (into another window, or into its window while covered or before
+    it had the focus) never answers. Once a key the name field took was
+    pressed after the window was seen, in the same stretch and before the
+    confirming key, the key acts with no wait: the user is at the dialog.
+    Letters the field did not take (a dialog with no field, another window,
+    keys typed ahead before the dialog existed) tell nothing. Escape and
+    the Cancel button cancel at once: nothing is lost.
+
+    A key's way. The X server sends each key press to JUCE's connection and,
+    for the dialog's window, to the program's own connection as well. On
+    the own connection the dialog's WindowWatch reads, in the server's order
+    and with the server's times, what the window went through (mapped,
+    covered, focused), which keys are down, and each press of a confirming
+    key, recorded with how the window stood when that key went down; it is
+    read whenever the model asks, however late the program gets to the key.
+    JUCE's X code hands the key to the window with its press time, the
+    server's own among them (ScopedKeyEventTime); the window's key
+    listeners, then the focused component and its parents, see it; a key
+    for a window that the dialog blocks is offered to the dialog's
+    listeners (cmake/PatchedJuce.cmake), which hold what types for the
+    field. Here a confirming key is paired with
+    the watch's record of that same press by its server time: a record
+    left by a Return that something above the dialog used (a menu over its
+    field) goes with the next key handled, and judges none. A key that did
+    not come through the X server (a test's, a program's) counts as pressed
+    now; one the watch never heard in the window answers nothing. Times are
+    compared modulo 2^32, as the server's clock wraps. A dialog that began
     without the program's own X connection is judged by what JUCE knows
-    instead (FocusOnlyWatch).
+    instead (FocusOnlyWatch): its window shown and focused for answerWaitMs
+    when the key is handled.
 
     Coming back, never taking the focus. The window is marked a modal
     dialog before it maps (window managers then bring it, with the focus,
@@ -97,7 +123,7 @@ public:
     bool mayAnswer();
 
     /** Keys held for the field. */
-    int getNumHeldKeys() const noexcept { return heldKeys.size(); }
+    int getNumHeldKeys() const noexcept { return static_cast<int> (heldKeys.size()); }
 
 private:
     juce::AlertWindow& dialog;
@@ -106,11 +132,30 @@ private:
     juce::Array<juce::Component::SafePointer<juce::Button>> buttons;
     /** The focus that came to the blocked window was handed on already. */
     bool focusTakenFromBlockedWindow = false;
-    juce::Array<juce::KeyPress> heldKeys;
+    /** A press of a key in the dialog's window, by the server's time, and
+        how the window stood then. */
+    struct KeyPressInWindow
+    {
+        std::uint32_t time;
+        WindowWatch::KeyPressSeen seen;
+    };
+
+    /** A key held for the field, with its press (none for a key typed
+        before the dialog existed, or into another window). */
+    struct HeldKey
+    {
+        juce::KeyPress key;
+        std::optional<KeyPressInWindow> press;
+    };
+
+    std::deque<HeldKey> heldKeys;
     WindowWatch window;
     /** Judges in the watch's place for a dialog that began without the program's own X connection. */
     FocusOnlyWatch focusOnly { dialog };
     bool isReplaying = false;
+    std::optional<KeyPressInWindow> replayedKeyPress;
+    /** The latest press of a key that typed into the field while the window was seen. */
+    std::optional<KeyPressInWindow> lastKeyTypedIntoField;
 
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void timerCallback() override;
@@ -120,13 +165,21 @@ private:
     void takeFocusLeftInBlockedWindow();
     /** Reads what the window went through since last asked. */
     void update();
+    /** Holds the key being handled now, with its press. */
     void holdForField (const juce::KeyPress& key);
+    void holdForField (const juce::KeyPress& key, std::optional<KeyPressInWindow> press);
     void replayHeldKeys();
     void answerWith (juce::Button& button);
     /** A key pressed now, as the window stands now. */
     WindowWatch::ConfirmKey keyPressedNow();
+    /** The press of the key being handled, as the watch heard it in the
+        window (none when it did not), or now for a key that did not come
+        through the X server. */
+    std::optional<KeyPressInWindow> findPressOfKeyNow();
+    /** The field took a key that types. */
+    void noteKeyTypedIntoField();
     /** True when that key answers the dialog. */
-    static bool answers (const WindowWatch::ConfirmKey& key);
+    bool answers (const WindowWatch::ConfirmKey& key) const;
 
     JUCE_DECLARE_NON_COPYABLE (DialogKeyboardModel)
 };

@@ -1,6 +1,6 @@
 #include "editor/presets/EditorAlertWindow.h"
 
-#include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/ModalDialogWindow.h"
 #include "editor/desktop/WindowFocus.h"
 #include "look/WarningBoxLookAndFeel.h"
 

@@ -44,7 +44,9 @@ WindowWatch::ConfirmKey FocusOnlyWatch::keyHandledNow()
     update();
 
     WindowWatch::ConfirmKey key;
-    key.pressTime = juce::Time::getMillisecondCounter();
+    // Pressed now, as far as JUCE can tell: a held key cannot be told from a fresh one here.
+    key.time = juce::Time::getMillisecondCounter();
+    key.downSince = key.time;
     key.seenSince = seenSince;
     return key;
 }

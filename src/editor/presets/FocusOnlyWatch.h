@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/WindowWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "editor/window/RuvelloAudioProcessorEditor.h"
 
-#include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/ModalDialogWindow.h"
 #include "editor/desktop/WindowFocus.h"
 #include "editor/presets/DialogPlacement.h"
 #include "editor/presets/EditorAlertWindow.h"

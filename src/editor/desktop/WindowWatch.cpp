@@ -1,14 +1,15 @@
-#include "editor/desktop/DialogWindowState.h"
+#include "editor/desktop/WindowWatch.h"
 
+#include "editor/desktop/KeyEventTime.h"
 #include "editor/desktop/PeerX11Window.h"
+#include "editor/desktop/WindowFocus.h"
 #include "editor/desktop/X11Connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace ruvello::editor
@@ -16,107 +17,30 @@ namespace ruvello::editor
 
 namespace
 {
-    constexpr long watchMask = StructureNotifyMask | FocusChangeMask | VisibilityChangeMask | KeyPressMask | PropertyChangeMask;
+    constexpr long watchMask = StructureNotifyMask | FocusChangeMask | VisibilityChangeMask | KeyPressMask
+                               | KeyReleaseMask | KeymapStateMask | PropertyChangeMask;
+
+    /** What a watch reads, in the order the server sent it: the events of
+        its window, and the keymaps the server sends as the focus or the
+        pointer comes into a watched window. Xlib names no window for a
+        keymap; which keys are down is the same for every window. */
+    Bool isWatchedEvent (::Display*, ::XEvent* event, ::XPointer window)
+    {
+        if (event->type == KeymapNotify)
+            return True;
+
+        // Extension events have no window where the core ones have theirs.
+        return event->type < GenericEvent && event->xany.window == reinterpret_cast<::Window> (window) ? True : False;
+    }
+
+    /** How many of the latest key presses a watch keeps: more than a user
+        types while a dialog's field waits for the focus. */
+    constexpr std::size_t numRecentKeyPresses = 64;
 
     /** The property a watch appends nothing to, to learn the server's time. */
     constexpr const char* stampProperty = "_RUVELLO_TIME_STAMP";
-
-    /** A key that types into a text field: one that gives a character, or erases one. */
-    bool isTypingKey (const ::XKeyEvent& key)
-    {
-        char text[8] {};
-        ::KeySym keysym = NoSymbol;
-        const auto length = ::XLookupString (const_cast<::XKeyEvent*> (&key), text, sizeof (text), &keysym, nullptr);
-
-        if (keysym == XK_BackSpace || keysym == XK_Delete || keysym == XK_KP_Delete)
-            return true;
-
-        // Control characters (Return, Tab, Escape) answer, move or cancel.
-        return length > 0 && static_cast<unsigned char> (text[0]) >= 0x20 && text[0] != 0x7f;
-    }
 } // namespace
 
-void markWindowAsModalDialog (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return;
-
-    const ScopedX11ErrorTrap trap (display);
-    const auto state = ::XInternAtom (display, "_NET_WM_STATE", False);
-    const auto modal = ::XInternAtom (display, "_NET_WM_STATE_MODAL", False);
-    const auto window = getX11WindowOf (peer);
-
-    // Added to whatever state JUCE gave the window, once.
-    if (const auto present = readWindowProperty32 (display, window, "_NET_WM_STATE", XA_ATOM, 32))
-        for (auto atom : *present)
-            if (atom == modal)
-                return;
-
-    const unsigned long items[] = { modal };
-    ::XChangeProperty (display, window, state, XA_ATOM, 32, PropModeAppend,
-                       reinterpret_cast<const unsigned char*> (items), 1);
-    ::XFlush (display);
-}
-
-bool isWindowManagerRunning()
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    const auto check = readWindowProperty32 (display, DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
-
-    if (! check.has_value() || check->empty() || check->front() == 0)
-        return false;
-
-    // A window manager that ended leaves its property behind, naming a window that is gone.
-    ::XWindowAttributes attributes {};
-    return ::XGetWindowAttributes (display, static_cast<::Window> (check->front()), &attributes) != 0
-           && ! trap.hasErrorOccurred();
-}
-
-void raiseWindowWithoutWindowManager (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::XRaiseWindow (display, getX11WindowOf (peer));
-    // Raised before JUCE's connection sends anything more (the focus).
-    ::XSync (display, False);
-}
-
-bool isWindowMinimised (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return false;
-
-    const ScopedX11ErrorTrap trap (display);
-    const auto state = readWindowProperty32 (display, getX11WindowOf (peer), "WM_STATE", AnyPropertyType, 1);
-    return state.has_value() && ! state->empty() && state->front() == IconicState && ! trap.hasErrorOccurred();
-}
-
-void restoreMinimisedWindow (const juce::ComponentPeer& peer)
-{
-    auto* display = getOwnX11Connection();
-
-    if (display == nullptr || peer.getNativeHandle() == nullptr)
-        return;
-
-    const ScopedX11ErrorTrap trap (display);
-    ::XMapWindow (display, getX11WindowOf (peer));
-    ::XFlush (display);
-}
-
-//==============================================================================
 WindowWatch::~WindowWatch()
 {
     stop();
@@ -139,6 +63,10 @@ void WindowWatch::watch (const juce::ComponentPeer& peer)
 
     {
         const ScopedX11ErrorTrap trap (display);
+        // Auto-repeat then comes to this connection as presses alone, with
+        // no release between them: a key held down stays down.
+        Bool detectable = False;
+        ::XkbSetDetectableAutoRepeat (display, True, &detectable);
         ::XSelectInput (display, static_cast<::Window> (window), watchMask);
     }
 
@@ -151,20 +79,26 @@ void WindowWatch::readInitialState()
     const ScopedX11ErrorTrap trap (display);
 
     // Asked after listening began: what changes later is heard.
-    ::XWindowAttributes attributes {};
-    mapped = ::XGetWindowAttributes (display, static_cast<::Window> (window), &attributes) != 0
-          && attributes.map_state == IsViewable;
+    mapped = isViewable (display, window).value_or (false);
 
     // How much of a window already on the screen is covered is told only
     // when it changes; until then it counts as uncovered.
     coverage = VisibilityUnobscured;
 
-    ::Window focus = None;
-    int revertTo = 0;
-    ::XGetInputFocus (display, &focus, &revertTo);
-    const auto chain = focus != None && focus != PointerRoot ? getWindowAndAncestors (display, focus)
-                                                             : std::vector<std::uint64_t>();
-    focused = std::find (chain.begin(), chain.end(), window) != chain.end();
+    focused = isFocusInWindow (display, window);
+
+    // Keys already down went down unheard: the Return that opened the
+    // dialog may still be held, pressed into the window under it.
+    char keyVector[32] {};
+    ::XQueryKeymap (display, keyVector);
+    readKeysDown (keyVector);
+
+    // Keymaps still queued are older than the one just read.
+    ::XEvent older {};
+
+    while (::XCheckTypedEvent (display, KeymapNotify, &older))
+    {
+    }
 
     if (trap.hasErrorOccurred())
         mapped = focused = false;
@@ -220,16 +154,44 @@ std::optional<std::uint32_t> WindowWatch::stampNow()
     return std::exchange (lastStamp, std::nullopt);
 }
 
-std::optional<WindowWatch::ConfirmKey> WindowWatch::takeConfirmKey()
+std::optional<WindowWatch::ConfirmKey> WindowWatch::takeConfirmKey (std::uint32_t pressTime)
 {
     drain();
 
-    if (confirmKeys.empty())
+    while (! confirmKeys.empty() && isServerTimeBefore (confirmKeys.front().time, pressTime))
+        confirmKeys.pop_front();
+
+    if (confirmKeys.empty() || confirmKeys.front().time != pressTime)
         return {};
 
     const auto key = confirmKeys.front();
     confirmKeys.pop_front();
     return key;
+}
+
+std::optional<WindowWatch::KeyPressSeen> WindowWatch::findKeyPress (std::uint32_t pressTime)
+{
+    drain();
+
+    for (auto record = recentKeyPresses.rbegin(); record != recentKeyPresses.rend(); ++record)
+        if (record->time == pressTime)
+            return record->seen;
+
+    return {};
+}
+
+void WindowWatch::readKeysDown (const char* keyVector)
+{
+    for (std::size_t code = 0; code < keysDown.size(); ++code)
+    {
+        auto& key = keysDown[code];
+        const auto isDown = (static_cast<unsigned char> (keyVector[code / 8]) & (1u << (code % 8))) != 0;
+
+        if (! isDown)
+            key = {};
+        else if (! key.isDown)
+            key = { true, std::nullopt };
+    }
 }
 
 void WindowWatch::drain()
@@ -247,7 +209,7 @@ void WindowWatch::drain()
 
     ::XEvent event {};
 
-    while (::XCheckWindowEvent (display, static_cast<::Window> (window), watchMask, &event))
+    while (::XCheckIfEvent (display, &event, isWatchedEvent, reinterpret_cast<::XPointer> (static_cast<::Window> (window))))
         handle (event);
 }
 
@@ -283,7 +245,7 @@ void WindowWatch::handle (const ::XEvent& event)
             if (wasCoveredLess)
             {
                 seenSince.reset();
-                typedSinceSeen = false;
+                ++seenStretch;
             }
 
             break;
@@ -291,15 +253,37 @@ void WindowWatch::handle (const ::XEvent& event)
 
         case KeyPress:
         {
+            // A key counts from its first press: an auto-repeat press of a
+            // key held down keeps the time it went down (or none, when that
+            // was not heard).
+            const auto time = static_cast<std::uint32_t> (event.xkey.time);
+            auto& key = keysDown[event.xkey.keycode % keysDown.size()];
+
+            if (! key.isDown)
+                key = { true, time };
+
             const auto keysym = ::XLookupKeysym (const_cast<::XKeyEvent*> (&event.xkey), 0);
 
             if (keysym == XK_Return || keysym == XK_KP_Enter)
-                confirmKeys.push_back ({ static_cast<std::uint32_t> (event.xkey.time), seenSince, typedSinceSeen });
-            else if (seen && isTypingKey (event.xkey))
-                typedSinceSeen = true;
+                confirmKeys.push_back ({ time, key.since, seenSince, seenStretch });
+
+            if (recentKeyPresses.size() >= numRecentKeyPresses)
+                recentKeyPresses.pop_front();
+
+            recentKeyPresses.push_back ({ time, { seen, seenStretch } });
 
             break;
         }
+
+        case KeyRelease:
+            keysDown[event.xkey.keycode % keysDown.size()] = {};
+            break;
+
+        // Which keys are down as the focus or the pointer comes in: one
+        // released while the focus was elsewhere is up again.
+        case KeymapNotify:
+            readKeysDown (event.xkeymap.key_vector);
+            break;
 
         case PropertyNotify:
         {
@@ -323,7 +307,7 @@ void WindowWatch::handle (const ::XEvent& event)
     if (! seen)
     {
         seenSince.reset();
-        typedSinceSeen = false;
+        ++seenStretch;
     }
 }
 
@@ -342,7 +326,7 @@ void WindowWatch::stop()
 
     ::XEvent event {};
 
-    while (::XCheckWindowEvent (display, static_cast<::Window> (window), watchMask, &event))
+    while (::XCheckIfEvent (display, &event, isWatchedEvent, reinterpret_cast<::XPointer> (static_cast<::Window> (window))))
     {
     }
 
@@ -350,8 +334,10 @@ void WindowWatch::stop()
     mapped = focused = seen = false;
     coverage = 0;
     seenSince.reset();
-    typedSinceSeen = false;
+    keysDown = {};
+    ++seenStretch;
     confirmKeys.clear();
+    recentKeyPresses.clear();
 }
 
 } // namespace ruvello::editor
