@@ -44,6 +44,8 @@ public:
                           if (sentFirst == Clock::time_point())
                               sentFirst = Clock::now();
 
+                          ++numSent;
+
                           at += gap;
                       }
 
@@ -109,6 +111,9 @@ public:
 
     bool isDone() const noexcept { return done; }
 
+    /** How many of the keys given by name have left so far. */
+    int getNumSent() const noexcept { return numSent; }
+
     /** When the window was found viewable with the focus; read once isDone. */
     Clock::time_point getReadyAt() const noexcept { return readyAt; }
 
@@ -131,6 +136,7 @@ public:
 
 private:
     std::atomic<bool> done { false };
+    std::atomic<int> numSent { 0 };
     Clock::time_point sentFirst, readyAt;
     Clock::duration longestWait {};
     XWindowId focusWhenReady {};

@@ -70,15 +70,41 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
         {
             // As a task bar or Alt+Tab comes back to the program. The program
             // may take the focus back for the dialog at any moment, so the
-            // focus is then set on the main window and the key follows at once.
-            if (windowManager != nullptr)
+            // focus is then set on the main window and the key follows at
+            // once. The program then gives the dialog the focus back, and a
+            // Return that follows the moment it has taken that in answers
+            // nothing either: the dialog was not seen long enough again. A
+            // round whose second key left more than 100 ms after is tried again.
+            bool reachedInTime = false;
+
+            for (int attempt = 0; attempt < 5 && ! reachedInTime && openDialog() == dialog; ++attempt)
             {
-                x.requestActivation (editorWindow());
+                if (windowManager != nullptr)
+                {
+                    x.requestActivation (editorWindow());
+                    ASSERT_TRUE (settle());
+                }
+
+                x.setInputFocus (editorWindow());
+                input.pressKey ("Return");
+                x.sync();
+
+                ASSERT_TRUE (test::runMessageLoopUntil ([&]
+                                                        {
+                                                            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                                                            return hasFocus (dialogWindow) && (focused == dialog || dialog->isParentOf (focused));
+                                                        },
+                                                        10000))
+                    << "the dialog did not take the focus back";
+                const auto back = KeysFromAnotherThread::Clock::now();
+                static_cast<void> (dialog->getKeyboardModel().mayAnswer());
+                input.pressKey ("Return");
+                x.sync();
+                reachedInTime = KeysFromAnotherThread::Clock::now() - back < std::chrono::milliseconds (100);
                 ASSERT_TRUE (settle());
             }
 
-            x.setInputFocus (editorWindow());
-            input.pressKey ("Return");
+            EXPECT_TRUE (reachedInTime) << "the machine never sent the key in time";
         }
         else if (c.way == UnseenDialog::dialogCoveredWithTheFocus)
         {
@@ -145,71 +171,121 @@ enum class DialogKind
 
 const char* nameOf (DialogKind kind) { return kind == DialogKind::save ? "save" : "delete"; }
 
+/** Where a key sent right after the click on save or delete lands. */
+enum class KeyLands
+{
+    /** Sent a set time after the click, the program running on: it mostly
+        reaches the main window before the dialog exists. */
+    beforeTheDialogShows,
+    /** Sent a set time after the dialog has the focus and the program has
+        taken that in; the program is then busy for longer than a dialog must
+        be seen, and reads the key, in the dialog's window, only after. */
+    inTheDialogReadLate
+};
+
 // Return or keypad Enter sent 0 to 20 ms after the click on save or on a
-// card's delete button comes before anyone could read the question. The
-// verdict holds whenever the key left within 100 ms of the click: the dialog
-// cannot have been on the screen before the click, so no such key follows
-// 0.3 s of it being seen. A round whose key left later (a busy machine) is
-// sent again.
+// card's delete button, or 0 to 20 ms after its dialog took the focus, comes
+// before anyone could read the question, however late the program reads it.
+// The verdict holds whenever the key left within 100 ms (and the set time)
+// of the click: the dialog cannot have been on the screen before the click,
+// so no such key follows 0.3 s of it being seen. A round whose key left
+// later (a busy machine) is sent again.
 TEST_P (DesktopWindows, AConfirmingKeyRightAfterTheClickOnSaveOrDeleteAnswersNothing)
 {
     juce::String doomedId;
     ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
     auto& e = showEditor();
 
+    // Every delete dialog before the first save: the browser shows one My preset.
     for (const auto kind : { DialogKind::deletion, DialogKind::save })
     {
-        for (const auto* key : { "Return", "KP_Enter" })
+        for (const auto lands : { KeyLands::beforeTheDialogShows, KeyLands::inTheDialogReadLate })
         {
-            for (const int delayMs : { 0, 10, 20 })
+            for (const auto* key : { "Return", "KP_Enter" })
             {
-                SCOPED_TRACE (std::string (nameOf (kind)) + ", " + key + " " + std::to_string (delayMs) + " ms after the click");
-                bool sentInTime = false;
-
-                for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
+                for (const int delayMs : { 0, 10, 20 })
                 {
-                    const auto numPresets = userPresetNames().size();
-                    ASSERT_TRUE (settle());
-                    const auto* card = kind == DialogKind::deletion ? openMyPresetsInTheBrowser (*this, e) : nullptr;
-                    ASSERT_TRUE (kind == DialogKind::save || card != nullptr) << "the browser did not show the My preset";
-                    const auto pixel = kind == DialogKind::save
-                                           ? input.findOnScreen (e.savePresetButton, e.savePresetButton.getLocalBounds().getCentre())
-                                           : input.findOnScreen (*card, card->getDeleteButtonBounds().getCentre());
-                    ASSERT_TRUE (pixel.has_value());
+                    SCOPED_TRACE (std::string (nameOf (kind)) + ", " + key + " " + std::to_string (delayMs) + " ms after "
+                                  + (lands == KeyLands::beforeTheDialogShows ? "the click" : "the dialog took the focus, read late"));
+                    bool sentInTime = false;
 
-                    const auto clicked = KeysFromAnotherThread::Clock::now();
-                    input.click (*pixel);
-                    x.sync();
-
+                    for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
                     {
-                        const KeysFromAnotherThread user (clicked + std::chrono::milliseconds (delayMs), { key }, {});
-                        ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
-                        sentInTime = user.getFirstSent() - clicked < std::chrono::milliseconds (delayMs + 100);
-                    }
+                        const auto numPresets = userPresetNames().size();
+                        ASSERT_TRUE (settle());
+                        const auto* card = kind == DialogKind::deletion ? openMyPresetsInTheBrowser (*this, e) : nullptr;
+                        ASSERT_TRUE (kind == DialogKind::save || card != nullptr) << "the browser did not show the My preset";
+                        const auto pixel = kind == DialogKind::save
+                                               ? input.findOnScreen (e.savePresetButton, e.savePresetButton.getLocalBounds().getCentre())
+                                               : input.findOnScreen (*card, card->getDeleteButtonBounds().getCentre());
+                        ASSERT_TRUE (pixel.has_value());
 
-                    // The program has handled the key.
-                    ASSERT_TRUE (settle());
+                        const auto clicked = KeysFromAnotherThread::Clock::now();
+                        input.click (*pixel);
+                        x.sync();
 
-                    if (sentInTime)
-                    {
+                        if (lands == KeyLands::beforeTheDialogShows)
+                        {
+                            const KeysFromAnotherThread user (clicked + std::chrono::milliseconds (delayMs), { key }, {});
+                            ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
+                            sentInTime = user.getFirstSent() - clicked < std::chrono::milliseconds (delayMs + 100);
+                        }
+                        else
+                        {
+                            // The dialog on the screen with the focus, as the X
+                            // server and JUCE have it, and taken in by the
+                            // program: it counts as seen from here.
+                            ASSERT_TRUE (test::runMessageLoopUntil ([this]
+                                                                    {
+                                                                        auto* shown = openDialog();
+                                                                        const auto window = shown != nullptr ? test::RealInput::windowOf (*shown) : 0;
+                                                                        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                                                                        return window != 0 && x.isViewable (window) && hasFocus (window)
+                                                                            && (focused == shown || shown->isParentOf (focused));
+                                                                    },
+                                                                    10000))
+                                << "no dialog with the focus";
+                            static_cast<void> (openDialog()->getKeyboardModel().mayAnswer());
+
+                            // Busy from here: the key comes and waits.
+                            const KeysFromAnotherThread user (KeysFromAnotherThread::Clock::now() + std::chrono::milliseconds (delayMs), { key }, {});
+
+                            while (! user.isDone())
+                                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                            std::this_thread::sleep_for (std::chrono::milliseconds (400));
+                            sentInTime = user.getFirstSent() - clicked < std::chrono::milliseconds (delayMs + 100);
+                        }
+
+                        // The program has handled the key.
+                        ASSERT_TRUE (settle());
+                        ASSERT_TRUE (settle());
+
+                        // A key that left late proves nothing, and may have answered.
+                        if (! sentInTime)
+                        {
+                            ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
+                            continue;
+                        }
+
                         ASSERT_TRUE (userPresetNames().contains ("Doomed")) << "the key deleted the preset";
                         ASSERT_EQ (userPresetNames().size(), numPresets) << "the key saved a preset";
+
+                        auto* dialog = waitForFocusedDialog();
+                        ASSERT_NE (dialog, nullptr) << "no dialog with the focus";
+                        ASSERT_TRUE (settle());
+
+                        // Read, then answered: the dialog still takes the key.
+                        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
+                        input.pressKey (key);
+                        ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "the key after reading did nothing";
+                        EXPECT_EQ (userPresetNames().contains ("Doomed"), kind == DialogKind::save);
+
+                        ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
                     }
 
-                    auto* dialog = waitForFocusedDialog();
-                    ASSERT_NE (dialog, nullptr) << "no dialog with the focus";
-                    ASSERT_TRUE (settle());
-
-                    // Read, then answered: the dialog still takes the key.
-                    ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-                    input.pressKey (key);
-                    ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "the key after reading did nothing";
-                    EXPECT_EQ (userPresetNames().contains ("Doomed"), kind == DialogKind::save);
-
-                    ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
+                    EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
                 }
-
-                EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
             }
         }
     }
@@ -254,10 +330,23 @@ XWindowId clickToOpen (DesktopWindows& t, RuvelloAudioProcessorEditor& e, Dialog
     return test::RealInput::windowOf (*t.openDialog());
 }
 
+/** What happens between a Return and the program reading it. */
+enum class WhileTheKeyWaits
+{
+    /** Nothing: the key waits in the program's queue, read from the
+        connection already, and nothing more comes to wake the program. */
+    nothing,
+    /** The focus moves to another window right after the key. */
+    focusMovesAway
+};
+
 // A user who reads the question and then presses Return gets an answer the
-// first time, however long the dialog has been on the screen. Nothing else
-// happens on the display meanwhile, as on a quiet desktop: what the program
-// reads late of its windows must not count against a key pressed well after
+// first time, however long the dialog has been on the screen. The program is
+// busy when the key comes, and a question on its connection pulls the key
+// into its queue before it handles it: nothing else happens on the display
+// meanwhile, as on a quiet desktop, or the focus moves on to another window
+// before the program gets to the key. What the program reads late, of its
+// windows or of its keys, must not count against a key pressed well after
 // the dialog was seen.
 TEST_P (DesktopWindows, AReturnPressedOnceTheDialogWasReadAnswersTheFirstTime)
 {
@@ -265,46 +354,82 @@ TEST_P (DesktopWindows, AReturnPressedOnceTheDialogWasReadAnswersTheFirstTime)
     ASSERT_TRUE (library().saveUserPreset ("Doomed", doomedId).wasOk());
     auto& e = showEditor();
 
+    // Another program's window, away from the editor and its dialogs.
+    const auto elsewhere = x.createMappedWindow ({ 1200, 940, 60, 60 });
+    ASSERT_TRUE (waitUntil ([&] { return x.isViewable (elsewhere); }));
+    x.setInputFocus (editorWindow());
+    ASSERT_TRUE (settle());
+
+    // Every delete dialog before the first save: the browser shows one My preset.
     for (const auto kind : { DialogKind::deletion, DialogKind::save })
     {
-        for (const int afterMs : { 500, 1000 })
+        for (const auto meanwhile : { WhileTheKeyWaits::nothing, WhileTheKeyWaits::focusMovesAway })
         {
-            for (int round = 1; round <= 3; ++round)
+            for (const int afterMs : { 500, 1000 })
             {
-                SCOPED_TRACE (std::string (nameOf (kind)) + ", Return " + std::to_string (afterMs) + " ms after the dialog showed, round "
-                              + std::to_string (round));
-                const auto numPresets = userPresetNames().size();
-                bool sentInTime = false;
-
-                for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
+                for (int round = 1; round <= 3; ++round)
                 {
-                    const auto dialogWindow = clickToOpen (*this, e, kind);
-                    ASSERT_NE (dialogWindow, 0u) << "the dialog did not open";
+                    SCOPED_TRACE (std::string (nameOf (kind)) + ", Return " + std::to_string (afterMs) + " ms after the dialog showed, "
+                                  + (meanwhile == WhileTheKeyWaits::nothing ? "nothing else" : "the focus moving away")
+                                  + " before it is read, round " + std::to_string (round));
+                    const auto numPresets = userPresetNames().size();
+                    bool sentInTime = false;
 
-                    const KeysFromAnotherThread user (dialogWindow, "Return", std::chrono::milliseconds (afterMs));
-                    ASSERT_TRUE (test::runMessageLoopUntil ([&user] { return user.isDone(); }, 20000));
-                    ASSERT_NE (user.getFirstSent(), KeysFromAnotherThread::Clock::time_point()) << "the dialog never had the focus";
-                    sentInTime = user.getLongestWait() < std::chrono::milliseconds (100);
-
-                    if (sentInTime)
+                    for (int attempt = 0; attempt < 5 && ! sentInTime; ++attempt)
                     {
-                        // Only the key wakes the program.
-                        EXPECT_TRUE (test::runMessageLoopUntil ([this] { return openDialog() == nullptr; }, 3000))
-                            << "the Return did nothing";
+                        const auto dialogWindow = clickToOpen (*this, e, kind);
+                        ASSERT_NE (dialogWindow, 0u) << "the dialog did not open";
+
+                        // The program runs until shortly before the key leaves, and is busy from then.
+                        const KeysFromAnotherThread user (dialogWindow, "Return", std::chrono::milliseconds (afterMs));
+                        const auto keyLeavesAt = [&user, afterMs] { return user.getReadyAt() + std::chrono::milliseconds (afterMs); };
+                        ASSERT_TRUE (test::runMessageLoopUntil ([&]
+                                                                {
+                                                                    return user.isDone()
+                                                                        || (user.getReadyAt() != KeysFromAnotherThread::Clock::time_point()
+                                                                            && KeysFromAnotherThread::Clock::now() + std::chrono::milliseconds (100) >= keyLeavesAt());
+                                                                },
+                                                                20000));
+                        const auto busyFrom = KeysFromAnotherThread::Clock::now();
+
+                        while (! user.isDone())
+                            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                        ASSERT_NE (user.getFirstSent(), KeysFromAnotherThread::Clock::time_point()) << "the dialog never had the focus";
+                        sentInTime = user.getLongestWait() < std::chrono::milliseconds (100) && busyFrom < keyLeavesAt();
+
+                        pullEventsIntoJucesQueue();
+
+                        if (meanwhile == WhileTheKeyWaits::focusMovesAway)
+                        {
+                            x.setInputFocus (elsewhere);
+                            x.sync();
+                        }
+
+                        if (sentInTime)
+                        {
+                            // Only the program itself, or the focus moving, wakes it.
+                            EXPECT_TRUE (test::runMessageLoopUntil ([this] { return openDialog() == nullptr; }, 3000))
+                                << "the Return did nothing";
+                        }
+
+                        ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
+                        x.setInputFocus (editorWindow());
+                        ASSERT_TRUE (settle());
                     }
 
-                    ASSERT_TRUE (closeDialogsAndKeepDoomed (e));
-                }
+                    EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
 
-                EXPECT_TRUE (sentInTime) << "the machine never sent the key in time";
-
-                if (kind == DialogKind::save)
-                {
-                    EXPECT_EQ (userPresetNames().size(), numPresets + 1) << "the Return saved nothing";
+                    if (kind == DialogKind::save)
+                    {
+                        EXPECT_EQ (userPresetNames().size(), numPresets + 1) << "the Return saved nothing";
+                    }
                 }
             }
         }
     }
+
+    x.destroyWindow (elsewhere);
 }
 
 // A key is judged by when it was pressed, not by when the program gets to

@@ -16,6 +16,7 @@
 #include "support/RealInput.h"
 #include "support/TemporaryFolder.h"
 #include "support/WindowManager.h"
+#include "support/XErrorLog.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -132,6 +133,13 @@ public:
     {
         return (windowManager == nullptr || windowManager->waitUntilIdle()) && barrier->wait();
     }
+
+    /** Asks the X server a question on JUCE's connection, as code of the
+        program or of a host may at any moment: the answer comes after every
+        event the server sent JUCE before, which Xlib then holds in its queue.
+        JUCE reads its connection only when there is something to read, so it
+        gets to those events only once something more comes. [message thread] */
+    static void pullEventsIntoJucesQueue() { test::syncDisplay (test::getJuceDisplay()); }
 
     /** Catches up twice over: what one of them does in answer to the other
         is handled too. */

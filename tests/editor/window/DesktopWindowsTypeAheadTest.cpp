@@ -126,7 +126,10 @@ TEST_P (DesktopWindows, ANameTypedTheMomentTheSaveDialogShowsReplacesTheSuggesti
 
 // The keys are sent a set time after the click, as a quick user types; the
 // verdict depends on no time at all: every letter lands in the field in order
-// however late the dialog's window shows or takes the focus.
+// however late the dialog's window shows or takes the focus, and also when
+// the click comes through only after the first letters did, as a window
+// manager that focuses on click lets it (held here by the test, above any
+// window manager's own hold).
 TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
 {
     auto* shown = showEditorWithBaseSelected();
@@ -138,6 +141,7 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
         const char* name;
         int startMs;          // after the click; -1: once the dialog's window is mapped
         const char* typed;
+        int typedWhileTheClickIsHeld = 0;
     };
 
     const Case cases[] {
@@ -145,6 +149,7 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
         { "50 ms after the click", 50, "qwertzuiopasdfgh" },
         { "100 ms after the click", 100, "mnbvcxylkjhgfdsa" },
         { "from the dialog's map", -1, "plokijuhzgtfrdes" },
+        { "the click held back for the first half", 0, "wsxedcrfvtgbzhnu", 8 },
     };
 
     juce::StringArray expected { "Base" };
@@ -152,6 +157,12 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        x.setInputFocus (editorWindow());
+        ASSERT_TRUE (settle());
+
+        if (c.typedWhileTheClickIsHeld > 0)
+            x.holdClicksOn (x.getRootWindow());
+
         click (e.savePresetButton);
         auto start = KeysFromAnotherThread::Clock::now() + std::chrono::milliseconds (juce::jmax (0, c.startMs));
 
@@ -168,6 +179,16 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
         {
             // 40 ms apart, while the program opens the dialog.
             const KeysFromAnotherThread typist (start, KeysFromAnotherThread::lettersOf (c.typed), std::chrono::milliseconds (40));
+
+            if (c.typedWhileTheClickIsHeld > 0)
+            {
+                // The program takes in the first letters before the click.
+                ASSERT_TRUE (test::runMessageLoopUntil ([&] { return typist.getNumSent() >= c.typedWhileTheClickIsHeld; }, 20000));
+                ASSERT_TRUE (catchUp());
+                EXPECT_EQ (openDialog(), nullptr) << "the click came through while held";
+                x.releaseHeldClick (x.getRootWindow());
+            }
+
             ASSERT_TRUE (test::runMessageLoopUntil ([&typist] { return typist.isDone(); }, 20000));
         }
 
