@@ -10,7 +10,7 @@ namespace
 {
     TEST (SoftClip, LeavesQuietSamplesAloneAndApproachesOne)
     {
-        constexpr float inf = std::numeric_limits<float>::infinity();
+        constexpr float infinity = std::numeric_limits<float>::infinity();
 
         struct Case { float in; float out; float tolerance; };
         const Case cases[] = {
@@ -23,8 +23,8 @@ namespace
             { 10.0f, 0.92f + 9.08f / (9.08f / 0.08f + 1.0f), 1e-6f },
             { 3.0e38f, 1.0f, 1e-6f },
             { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f },
-            { inf, 0.0f, 0.0f },
-            { -inf, 0.0f, 0.0f },
+            { infinity, 0.0f, 0.0f },
+            { -infinity, 0.0f, 0.0f },
         };
 
         for (const auto& c : cases)
