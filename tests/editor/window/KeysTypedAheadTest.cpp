@@ -55,7 +55,7 @@ juce::String lettersTakenBy (const TypeAheadCase& c)
     for (const auto& typed : c.letters)
     {
         nowMs = clickHandledAtMs - typed.keptMsBeforeTheClick;
-        const ScopedKeyEventTime pressTime (pressTimeAt (typed.serverMs));
+        const ScopedKeyEventTime pressTime (pressTimeAt (typed.serverMs), typed.serverMs);
         keys.keyPressed (juce::KeyPress (typed.letter, {}, static_cast<juce::juce_wchar> (typed.letter)), nullptr);
     }
 
