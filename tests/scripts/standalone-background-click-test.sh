@@ -8,16 +8,6 @@ program="$1"
 testName=background-click
 . "$(dirname "$0")/standalone-test-support.sh"
 
-findSettings() {
-    settings=$(xdotool search --onlyvisible --name '^Audio/MIDI Settings$' 2>/dev/null | head -n 1)
-    [ -n "$settings" ]
-}
-
-findMenu() {
-    menu=$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)
-    [ -n "$menu" ]
-}
-
 startServer
 startProgram
 

@@ -9,13 +9,6 @@ program="$1"
 testName=settings-focus
 . "$(dirname "$0")/standalone-test-support.sh"
 
-settingsTitle='^Audio/MIDI Settings$'
-
-findSettings() {
-    settings=$(xdotool search --onlyvisible --name "$settingsTitle" 2>/dev/null | head -n 1)
-    [ -n "$settings" ]
-}
-
 settingsHaveGone() { ! findSettings; }
 
 # The window that holds the X keyboard focus, as a decimal id.
@@ -36,10 +29,6 @@ startProgram
 
 # The Options button at the left of JUCE's title bar opens its menu on the
 # press; the menu's first item is "Audio/MIDI Settings...".
-findMenu() {
-    menu=$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)
-    [ -n "$menu" ]
-}
 
 # A menu takes a click only once it has been open a moment: the click is
 # repeated while the menu stays open.

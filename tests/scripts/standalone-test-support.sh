@@ -94,6 +94,18 @@ startProgram() {
     xdotool mousemove 0 0
 }
 
+# The standalone's Audio/MIDI settings window, open on the screen: its id in $settings.
+findSettings() {
+    settings=$(xdotool search --onlyvisible --name '^Audio/MIDI Settings$' 2>/dev/null | head -n 1)
+    [ -n "$settings" ]
+}
+
+# A JUCE pop-up menu, open on the screen: its id in $menu.
+findMenu() {
+    menu=$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)
+    [ -n "$menu" ]
+}
+
 programHasEnded() { ! kill -0 "$programPid" 2>/dev/null; }
 
 # Waits up to 20 s for the program to end, then reaps it: its exit status is
