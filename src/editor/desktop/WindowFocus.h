@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+#include <optional>
+
 namespace ruvello::editor
 {
 
@@ -37,6 +40,20 @@ juce::ComponentPeer* findWindowWithKeyboardFocus();
     window. Not when the focus is in another window beside it, even one in
     the same top-level window (another plug-in's view). */
 bool isFocusAtWindowOf (const juce::ComponentPeer& peer);
+
+/** The window that has the X focus, asked on the program's own connection:
+    0 when the focus is on no window (None, PointerRoot, the root window, or
+    the window manager's own window, which it focuses when it has no window
+    to focus), nothing when that connection is missing. */
+std::optional<std::uint64_t> findFocusedWindow();
+
+/** Notes that the peer's window is going (a dialog answered): the X focus
+    may stay on it, or on a window that holds it (a window manager's frame),
+    for a moment after, until the window manager hands the focus on. */
+void noteWindowGoing (const juce::ComponentPeer& peer);
+
+/** True when the X focus is on a window noted going in the last two seconds. */
+bool isFocusAtGoingWindow();
 
 /** Whether the component's program (or the window embedding its window)
     is in front, as the window manager says (see ForegroundWindowCheck.h,
