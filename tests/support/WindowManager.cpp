@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <signal.h>
+
 namespace ruvello::test
 {
 
@@ -38,6 +40,9 @@ WindowManager::WindowManager (const TestXConnection& c)
 
 WindowManager::~WindowManager()
 {
+    // A stopped process would not hear that it is to end.
+    resume();
+
     if (askingWindow != 0)
         connection.destroyWindow (askingWindow);
 
@@ -88,6 +93,51 @@ bool WindowManager::waitUntilIdle()
     }
 
     return false;
+}
+
+} // namespace ruvello::test
+
+namespace ruvello::test
+{
+
+bool WindowManager::waitUntilIdleWithoutMessageLoop()
+{
+    if (! isReady || askingWindow == 0 || isPaused)
+        return false;
+
+    connection.deleteProperty (askingWindow, "_NET_FRAME_EXTENTS");
+    const auto end = juce::Time::getMillisecondCounterHiRes() + waitLimitMs;
+    auto askAt = 0.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= askAt)
+        {
+            connection.sendToRoot (askingWindow, "_NET_REQUEST_FRAME_EXTENTS", {});
+            askAt = juce::Time::getMillisecondCounterHiRes() + askAgainAfterMs;
+        }
+
+        if (connection.readProperty (askingWindow, "_NET_FRAME_EXTENTS").has_value())
+            return true;
+
+        juce::Thread::sleep (1);
+    }
+
+    return false;
+}
+
+void WindowManager::pause()
+{
+    if (process != nullptr && ! isPaused && ::kill (process->getProcessId(), SIGSTOP) == 0)
+        isPaused = true;
+}
+
+void WindowManager::resume()
+{
+    if (process != nullptr && isPaused)
+        ::kill (process->getProcessId(), SIGCONT);
+
+    isPaused = false;
 }
 
 } // namespace ruvello::test

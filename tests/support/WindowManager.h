@@ -31,6 +31,15 @@ public:
         frame extents only after those. False when it did not answer within 10 s. */
     bool waitUntilIdle();
 
+    /** The same, with the program's own messages left waiting (the message
+        thread busy elsewhere): only the window manager moves meanwhile. */
+    bool waitUntilIdleWithoutMessageLoop();
+
+    /** Stops the window manager until resume (or its end): what the X
+        server sends it waits, as when it is slow to get the CPU. */
+    void pause();
+    void resume();
+
     WindowManager (const WindowManager&) = delete;
     WindowManager& operator= (const WindowManager&) = delete;
 
@@ -40,6 +49,7 @@ private:
     std::unique_ptr<ChildProcess> process;
     XWindowId askingWindow = 0;
     bool isReady = false;
+    bool isPaused = false;
 
     bool hasAnnouncedItself() const;
 };

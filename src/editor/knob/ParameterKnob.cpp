@@ -424,14 +424,6 @@ void ParameterKnob::prepareEditor (juce::Label& label, WheelStepSlider& slider, 
 
     open = &label;
 
-    // JUCE's label keeps its editor when the focus leaves while another
-    // component is modal; a field without the focus would then be stuck.
-    editor->onFocusLost = [&label]
-    {
-        if (! label.hasKeyboardFocus (true))
-            label.hideEditor (false);
-    };
-
     editor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
     removeFollowDisplay (slider);
 

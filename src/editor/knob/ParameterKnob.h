@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/panels/AdvancedSettingsButton.h"
+#include "editor/knob/ValueFieldLabel.h"
 #include "editor/knob/WheelStepSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,9 +46,9 @@ public:
     juce::ToggleButton autoToggle;
     juce::Label titleLabel;
     /** Set up only when the knob shows its value. */
-    juce::Label valueLabel;
+    ValueFieldLabel valueLabel;
     juce::Label mixCaptionLabel;
-    juce::Label mixValueLabel;
+    ValueFieldLabel mixValueLabel;
     /** Hidden until an action is set. */
     AdvancedSettingsButton settingsButton;
     /** Hidden until the owner gives it an action and shows it. */

@@ -118,6 +118,14 @@ void EditorAlertWindow::broughtToFront()
         raiseWindowWithoutWindowManager (*peer);
 }
 
+void EditorAlertWindow::visibilityChanged()
+{
+    juce::AlertWindow::visibilityChanged();
+
+    if (auto* peer = getPeer(); peer != nullptr && ! isVisible())
+        noteWindowGoing (*peer);
+}
+
 std::unique_ptr<EditorAlertWindow> EditorAlertWindow::createWarning (juce::LookAndFeel& lookAndFeel, const juce::String& title,
                                                                      const juce::String& message)
 {

@@ -41,6 +41,10 @@ public:
         take keys: it raises itself. */
     void broughtToFront() override;
 
+    /** Hidden once answered: notes its window as going (WindowFocus.h), as
+        the focus may stay there until the window manager hands it on. */
+    void visibilityChanged() override;
+
     /** The warning box of a failed preset action: the look-and-feel's own
         message box (its look and layout), its warning icon inside the box
         (WarningBoxLookAndFeel), with one OK button that Return and Escape

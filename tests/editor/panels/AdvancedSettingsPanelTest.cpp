@@ -257,7 +257,7 @@ TEST (AdvancedSettingsPanel, ChoiceSuggestionsOfferTheNames)
     EXPECT_EQ (popup.getButton (0).getButtonText().getLastCharacters (1), "%");
 
     for (auto& knob : shown.panel->knobs)
-        for (auto* label : { &knob->titleLabel, &knob->valueLabel })
+        for (auto* label : std::initializer_list<juce::Label*> { &knob->titleLabel, &knob->valueLabel })
             EXPECT_FALSE (popup.getBounds().intersects (shown.overlay->getLocalArea (knob.get(), label->getBounds())));
 
     EXPECT_FALSE (popup.getBounds().intersects (shown.overlay->getLocalArea (shown.panel, shown.panel->titleLabel.getBounds())));
