@@ -178,21 +178,29 @@ WindowWatch::ConfirmKey DialogKeyboardModel::keyPressedNow()
 
 bool DialogKeyboardModel::answers (const WindowWatch::ConfirmKey& key) const
 {
-    if (! key.seenSince.has_value() || ! key.downSince.has_value())
+    if (! key.downSince.has_value())
+        return false;
+
+    const auto pressed = *key.downSince;
+
+    // Typed into the field while the window was seen, in the same stretch
+    // as this key and before it went down: the user knows what the dialog
+    // asks. This holds also before the program has stamped when that
+    // stretch began (a name and Return typed the moment the dialog had the
+    // focus back): a key pressed while the window was not seen is never
+    // counted in a stretch of its being seen.
+    if (lastKeyTypedIntoField.has_value() && lastKeyTypedIntoField->seen.seenStretch == key.seenStretch
+        && ! isServerTimeBefore (pressed, lastKeyTypedIntoField->time))
+        return true;
+
+    if (! key.seenSince.has_value())
         return false;
 
     const auto seen = *key.seenSince;
-    const auto pressed = *key.downSince;
 
     // Down before the window was seen: the key was on its way already.
     if (isServerTimeBefore (pressed, seen))
         return false;
-
-    // Typed into the field while the window was seen, in the same stretch
-    // as this key and before it: the user knows what the dialog asks.
-    if (lastKeyTypedIntoField.has_value() && lastKeyTypedIntoField->seen.seenStretch == key.seenStretch
-        && ! isServerTimeBefore (pressed, lastKeyTypedIntoField->time))
-        return true;
 
     // The server's clock wraps: the difference is what counts.
     return static_cast<std::int32_t> (pressed - seen) >= static_cast<std::int32_t> (answerWaitMs);

@@ -161,6 +161,34 @@ TEST_P (DesktopWindows, AReturnUsedByTheNameFieldsMenuJudgesNoOtherReturn)
     }
 }
 
+// A name typed and Return pressed the moment the save dialog has the focus
+// back from the window it blocks, all before the program has read that it
+// has: the letters went into the field while the dialog was seen, so
+// Return saves.
+TEST_P (DesktopWindows, ANameAndReturnTypedAsTheDialogGetsTheFocusBackSaveBeforeTheProgramLooks)
+{
+    auto* e = showEditorWithBaseSelected();
+    ASSERT_NE (e, nullptr);
+    const auto numPresets = userPresetNames().size();
+
+    click (e->savePresetButton);
+    auto* dialog = waitForFocusedDialog();
+    ASSERT_NE (dialog, nullptr) << "no save dialog with the focus";
+    const auto dialogWindow = test::RealInput::windowOf (*dialog);
+    ASSERT_TRUE (settle());
+
+    // This thread runs the program too: it reads none of this until the
+    // keys have all been sent.
+    x.setInputFocus (editorWindow());
+    x.setInputFocus (dialogWindow);
+    input.typeText ("ab");
+    input.pressKey ("Return");
+
+    EXPECT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "the name typed then Return did not save";
+    EXPECT_TRUE (userPresetNames().contains ("ab")) << "saved: " << userPresetNames().joinIntoString (" | ");
+    EXPECT_EQ (userPresetNames().size(), numPresets + 1);
+}
+
 // Letters and Return the moment a dialog has the focus back from the window
 // it blocks. Typed into the save dialog's name field, the letters tell that
 // the user is at the dialog, and Return saves at once; the delete dialog has
