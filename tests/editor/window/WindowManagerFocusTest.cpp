@@ -361,7 +361,21 @@ TEST_P (DesktopWindows, ADialogOpensCentredOverItsEditorWithinTheScreen)
         auto* dialog = waitForFocusedDialog();
         ASSERT_NE (dialog, nullptr);
         ASSERT_TRUE (settle());
-        const auto dialogArea = x.getScreenBounds (test::RealInput::windowOf (*dialog));
+
+        // A busy window manager may still be placing the frame it made for
+        // the dialog's window: its place is read once it has settled there.
+        std::optional<juce::Rectangle<int>> dialogArea;
+        const auto dialogWindow = test::RealInput::windowOf (*dialog);
+        static_cast<void> (waitUntil ([&]
+                                      {
+                                          dialogArea = x.getScreenBounds (dialogWindow);
+
+                                          if (! dialogArea.has_value())
+                                              return false;
+
+                                          return c.fitsOverTheEditor ? dialogArea->getCentre().getDistanceFrom (editorArea->getCentre()) <= 4
+                                                                     : dialogArea->getX() == screen.getX() && dialogArea->getBottom() == screen.getBottom();
+                                      }));
         ASSERT_TRUE (dialogArea.has_value());
 
         EXPECT_TRUE (screen.contains (*dialogArea)) << dialogArea->toString().toStdString();
