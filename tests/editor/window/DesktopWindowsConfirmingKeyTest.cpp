@@ -74,7 +74,8 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
             // once. The program then gives the dialog the focus back, and a
             // Return that follows the moment it has taken that in answers
             // nothing either: the dialog was not seen long enough again. A
-            // round whose second key left more than 100 ms after is tried again.
+            // round whose second key went down after the dialog had been seen
+            // long enough proves nothing, and is tried again.
             bool reachedInTime = false;
 
             for (int attempt = 0; attempt < 5 && ! reachedInTime && openDialog() == dialog; ++attempt)
@@ -96,11 +97,13 @@ TEST_P (DesktopWindows, ReturnDeletesNothingWhileTheDeleteDialogIsNotTheFocusedW
                                                         },
                                                         10000))
                     << "the dialog did not take the focus back";
-                const auto back = KeysFromAnotherThread::Clock::now();
-                static_cast<void> (dialog->getKeyboardModel().mayAnswer());
                 input.pressKey ("Return");
                 x.sync();
-                reachedInTime = KeysFromAnotherThread::Clock::now() - back < std::chrono::milliseconds (100);
+                // The dialog had not been seen long enough even once the key
+                // was down, by the server's clock; else the round proves
+                // nothing (the machine may have run the program long before
+                // this thread saw the focus back).
+                reachedInTime = ! dialog->getKeyboardModel().mayAnswer();
                 ASSERT_TRUE (settle());
             }
 
@@ -253,8 +256,12 @@ TEST_P (DesktopWindows, AConfirmingKeyRightAfterTheClickOnSaveOrDeleteAnswersNot
                             while (! user.isDone())
                                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
+                            // Sent before the dialog had been seen long enough
+                            // to be answered, by the server's clock (asked on
+                            // the program's own connection: JUCE still reads
+                            // the key late); else the round proves nothing.
+                            sentInTime = ! openDialog()->getKeyboardModel().mayAnswer();
                             std::this_thread::sleep_for (std::chrono::milliseconds (400));
-                            sentInTime = user.getFirstSent() - clicked < std::chrono::milliseconds (delayMs + 100);
                         }
 
                         // The program has handled the key.
