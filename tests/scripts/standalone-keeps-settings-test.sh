@@ -1,13 +1,16 @@
 #!/bin/sh
 # The standalone program keeps a setting the user changed when it is ended
 # other than by its close button:
-#     standalone-keeps-settings-test.sh <program> TERM|INT|HUP|display|display-dialog [exit-check library]
+#     standalone-keeps-settings-test.sh <program> TERM|INT|HUP|display|display-dialog|display-cut
+#                                       [exit-check library] [connection cutter]
 # A signal must end it the way its close button does (settings saved, exit
 # status 0); "display" ends its X server, as a logout does, and the program
 # must have saved its settings before it went; "display-dialog" does so with
 # the save preset dialog open, which has the program open its own connection
-# to the server. Then the program is started again and must show the changed
-# MIX, not the one it started with.
+# to the server; "display-cut" has the server stop taking what the program
+# writes, then has the program draw before it reads anything telling it so,
+# as when the server goes while the program draws. Then the program is
+# started again and must show the changed MIX, not the one it started with.
 #
 # The exit-check library, preloaded into the first run, reports exit() entered
 # again while the program ends: undefined behaviour, which a connection lost
@@ -15,6 +18,7 @@
 program="$1"
 ending="$2"
 exitCheck="${3:-}"
+cutter="${4:-}"
 testName=$ending
 . "$(dirname "$0")/standalone-test-support.sh"
 
@@ -59,11 +63,16 @@ openSaveDialog() {
 
 # First run: change MIX by one wheel notch and see the change drawn.
 startServer
-if [ -n "$exitCheck" ]; then
-    startProgram LD_PRELOAD="$exitCheck"
-else
-    startProgram
+set --
+[ -z "$exitCheck" ] || set -- "$@" LD_PRELOAD="$exitCheck"
+
+if [ "$ending" = display-cut ]; then
+    [ -n "$cutter" ] || fail "display-cut needs the connection cutter"
+    startConnectionCutter "$cutter"
+    set -- "$@" DISPLAY="$cutterDisplay"
 fi
+
+startProgram "$@"
 locateMix
 waitFor mixIsSettled || fail "the MIX control was never drawn"
 atStart=$shown
@@ -85,10 +94,19 @@ case "$ending" in
         awaitProgramEnd || fail "the program outlived its display by 20 s"
         echo "after its display went, the program exited with status $status"
         ;;
+    display-cut)
+        cutConnections
+        # A hovered control is drawn anew.
+        xdotool mousemove --window "$window" $((mixX + mixWidth / 2)) $((mixY + mixHeight / 2))
+        awaitProgramEnd || fail "the program outlived its display by 20 s"
+        echo "after its display went as it drew, the program exited with status $status"
+        ;;
     *)
         fail "unknown ending: $ending"
         ;;
 esac
+
+[ "$status" -lt 128 ] || fail "signal $((status - 128)) ended the program (exit status $status)"
 
 ! grep -F 'exit() was called again' "$work/program.log" >&2 \
     || fail "the program called exit() again while it was ending"

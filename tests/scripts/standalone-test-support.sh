@@ -13,9 +13,11 @@ done
 work=$(mktemp -d)
 programPid=""
 serverPid=""
+cutterPid=""
 
 cleanUp() {
     [ -n "$programPid" ] && kill -KILL "$programPid" 2>/dev/null
+    [ -n "$cutterPid" ] && kill -TERM "$cutterPid" 2>/dev/null
     # A paused server must go on to act on its TERM.
     [ -n "$serverPid" ] && kill -CONT "$serverPid" 2>/dev/null \
         && kill -TERM "$serverPid" 2>/dev/null && wait "$serverPid" 2>/dev/null
@@ -72,6 +74,22 @@ $(cat "$work/xvfb.log")"
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
 }
+
+cutterHasStarted() { test -s "$work/cutter-display"; }
+
+# Starts the connection cutter (tests/support/XConnectionCutter.c) in front
+# of the X server: the display that passes through it is in $cutterDisplay.
+startConnectionCutter() {
+    "$1" >"$work/cutter-display" 2>"$work/cutter.log" &
+    cutterPid=$!
+    waitFor cutterHasStarted || fail "the connection cutter did not start; it said:
+$(cat "$work/cutter.log")"
+    cutterDisplay=":$(cat "$work/cutter-display")"
+}
+
+# What the program writes to its X connections goes nowhere from now on, as
+# when the server has gone; the program learns it when it next writes.
+cutConnections() { kill -USR1 "$cutterPid"; }
 
 stopServer() {
     kill -TERM "$serverPid" 2>/dev/null

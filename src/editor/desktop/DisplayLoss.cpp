@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -35,6 +36,22 @@ namespace
         callBeforeEnding();
         return previousHandler != nullptr ? previousHandler (display) : 0;
     }
+
+    void takeNoActionOnBrokenPipe (int) {}
+
+    /** A write to a connection the server has closed raises SIGPIPE, which
+        ends the program before Xlib learns of the loss when the message
+        thread draws before it reads. Caught, the write fails with EPIPE and
+        Xlib reports the loss to our handler. A handler rather than SIG_IGN:
+        programs started from here get the default action back at exec. */
+    void letWritesToALostConnectionFail()
+    {
+        struct sigaction action {};
+        action.sa_handler = takeNoActionOnBrokenPipe;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction (SIGPIPE, &action, nullptr);
+    }
 } // namespace
 
 void callBeforeEndingOnDisplayLoss (void (*beforeEnding)())
@@ -43,6 +60,7 @@ void callBeforeEndingOnDisplayLoss (void (*beforeEnding)())
         return;
 
     callBeforeEnding = beforeEnding;
+    letWritesToALostConnectionFail();
     juce::MessageManager::callAsync ([] { previousHandler = ::XSetIOErrorHandler (endOnDisplayLoss); });
 }
 
