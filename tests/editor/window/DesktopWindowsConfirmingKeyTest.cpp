@@ -283,9 +283,7 @@ TEST_P (DesktopWindows, AConfirmingKeyRightAfterTheClickOnSaveOrDeleteAnswersNot
                         ASSERT_TRUE (settle());
 
                         // Read, then answered: the dialog still takes the key.
-                        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-                        input.pressKey (key);
-                        ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "the key after reading did nothing";
+                        ASSERT_TRUE (answerOnceRead (*dialog, key));
                         EXPECT_EQ (userPresetNames().contains ("Doomed"), kind == DialogKind::save);
 
                         ASSERT_TRUE (closeDialogsAndKeepDoomed (e));

@@ -274,6 +274,21 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    /** Waits until the dialog has been seen long enough that key answers
+        it, presses key and waits until the dialog has gone. */
+    ::testing::AssertionResult answerOnceRead (editor::PresetAlertWindow& dialog, const char* key = "Return")
+    {
+        if (! waitUntil ([&] { return dialog.getKeyboardModel().mayAnswer(); }))
+            return ::testing::AssertionFailure() << "the dialog never got ready to take " << key;
+
+        input.pressKey (key);
+
+        if (! waitUntil ([this] { return openDialog() == nullptr; }))
+            return ::testing::AssertionFailure() << key << " pressed once the dialog was read did nothing";
+
+        return ::testing::AssertionSuccess();
+    }
+
     float parameterValue (const char* id) { return f.value (id); }
 
     /** Opens the browser on My presets; its card of the one My preset, or null. */

@@ -90,9 +90,7 @@ TEST_P (DesktopWindows, AReturnHeldDownFromBeforeTheDialogAnswersNothingUntilPre
 
     if (openDialog() != nullptr)
     {
-        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-        input.pressKey ("Return");
-        EXPECT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return pressed afresh did not save";
+        ASSERT_TRUE (answerOnceRead (*dialog)) << "Return pressed afresh did not save";
         EXPECT_EQ (userPresetNames().size(), numPresets + 1);
     }
 }
@@ -154,9 +152,7 @@ TEST_P (DesktopWindows, AReturnUsedByTheNameFieldsMenuJudgesNoOtherReturn)
     // Read, Return still answers.
     if (openDialog() == dialog)
     {
-        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-        input.pressKey ("Return");
-        EXPECT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "the Return after reading did nothing";
+        ASSERT_TRUE (answerOnceRead (*dialog));
         EXPECT_EQ (userPresetNames().size(), numPresets + 1);
     }
 }

@@ -104,9 +104,7 @@ TEST_P (DesktopWindows, ASaveDialogLastsWhileTheWindowIsMinimisedOrOnAnotherDesk
 
         ASSERT_EQ (openDialog(), dialog);
         ASSERT_TRUE (waitUntil ([&] { return hasFocus (test::RealInput::windowOf (*dialog)); }));
-        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-        input.pressKey ("Return");
-        ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
+        ASSERT_TRUE (answerOnceRead (*dialog));
         EXPECT_TRUE (userPresetNames().contains (keptName));
 
         // Hidden with a name typed: the dialog ends as Cancel.
@@ -170,9 +168,7 @@ TEST_P (DesktopWindows, AMinimisedSaveDialogKeepsWaitingWithItsName)
         << "the dialog did not come back with the focus";
 
     // Back on the screen, the dialog is read again before Return answers it.
-    ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-    input.pressKey ("Return");
-    ASSERT_TRUE (waitUntil ([&] { return openDialog() == nullptr; })) << "Return did not save";
+    ASSERT_TRUE (answerOnceRead (*dialog));
     EXPECT_TRUE (userPresetNames().contains (keptName)) << userPresetNames().joinIntoString (" | ");
 }
 

@@ -213,9 +213,8 @@ TEST_P (DesktopWindows, LettersTypedRightAfterTheSaveClickLandInTheFieldInOrder)
         }
 
         auto* dialog = openDialog();
-        ASSERT_TRUE (waitUntil ([dialog] { return dialog->getKeyboardModel().mayAnswer(); }));
-        input.pressKey ("Return");
-        ASSERT_TRUE (waitUntil ([this] { return openDialog() == nullptr; })) << "Return did not save";
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (answerOnceRead (*dialog));
         ASSERT_TRUE (settle());
 
         expected.add (c.typed);
